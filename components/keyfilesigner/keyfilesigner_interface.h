@@ -1,0 +1,40 @@
+// The client's view of the key-file signer class: a PKCS#12 key file signs a text, and the
+// signature and certificate land in two files in the current directory.
+//
+// One method, DISPID 1, through IDispatch::Invoke with four positional arguments:
+//   1 the text to sign             string by reference (its ANSI code-page bytes are signed)
+//   2 the key file path            string
+//   3 the key file's password      string
+//   4 the base name of the files   string by reference
+// It returns a 16-bit integer (VT_I2), one of the results below. On 0 it has written
+// <base name>.sig (the raw RSA-SHA1 PKCS#1 v1.5 signature) and <base name>.cer (the certificate,
+// DER) in the current directory, owner-only; on any other result neither file is left by it.
+#pragma once
+
+#include "platform/com/types.h"
+
+namespace keyfilesigner {
+
+inline constexpr const char* kProgId = "KeyFileSigner.PKCS12";
+inline constexpr const char* kClsid = "{EE0BB5BF-B394-4DAB-8E46-ED79F8DEC75B}";
+inline constexpr const char* kIid = "{56EB335C-8077-46D9-9ADA-B57712A32DD1}";
+
+inline constexpr DISPID kDispSign = 1;
+inline constexpr const char* kSignName = "Sign";
+
+// Results of the method.
+inline constexpr short kSignOk = 0;
+// The key file is missing, unreadable, not PKCS#12, or holds no private key with its certificate.
+inline constexpr short kSignBadKeyFile = 101;
+// The password does not open the key file.
+inline constexpr short kSignBadPassword = 102;
+// The key is not an RSA key.
+inline constexpr short kSignKeyNotRsa = 103;
+// A file cannot be written in the current directory.
+inline constexpr short kSignCannotWrite = 104;
+// The signature could not be made.
+inline constexpr short kSignFailed = 105;
+// The base name is empty, or names a folder or another directory ("/", NUL, "." or "..").
+inline constexpr short kSignBadBaseName = 106;
+
+}  // namespace keyfilesigner
