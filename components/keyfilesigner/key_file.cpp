@@ -1,0 +1,190 @@
+#include "components/keyfilesigner/key_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/pkcs12.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "components/keyfilesigner/library_context.h"
+#include "components/keyfilesigner/secret_text.h"
+
+namespace keyfilesigner {
+namespace {
+
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The whole file; false when it is missing, unreadable, not a regular file or too large.
+bool ReadKeyFile(const std::string& path, std::vector<unsigned char>* bytes) {
+    // Non-blocking, so that a FIFO named here is refused below instead of waiting for a writer.
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat st{};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeyFileBytes)
+        return false;
+    bytes->clear();
+    unsigned char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(f.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (static_cast<long long>(bytes->size()) + n > kMaxKeyFileBytes) return false;
+        bytes->insert(bytes->end(), buffer, buffer + n);
+    }
+}
+
+// The PKCS#12 structure, bound to our library context so that its decryption finds the legacy
+// ciphers; null when the bytes are not PKCS#12.
+Pkcs12Ptr Decode(OSSL_LIB_CTX* context, const std::vector<unsigned char>& bytes) {
+    PKCS12* p12 = PKCS12_init_ex(NID_pkcs7_data, context, nullptr);
+    if (p12 == nullptr || bytes.size() > static_cast<std::size_t>(kMaxKeyFileBytes)) {
+        PKCS12_free(p12);
+        return nullptr;
+    }
+    const unsigned char* in = bytes.data();
+    // Decoding into the prepared structure keeps its context; a failure frees it and nulls p12.
+    d2i_PKCS12(&p12, &in, static_cast<long>(bytes.size()));
+    return Pkcs12Ptr(p12);
+}
+
+// The password as OpenSSL is to be given it: an empty one is written either as none or as "".
+struct PasswordForm {
+    const char* text;
+    int length;
+};
+
+PasswordForm FormOf(const SecretText& password) {
+    return {password.c_str(), static_cast<int>(password.size())};
+}
+
+// Whether the file's MAC was made with this password; *form becomes the form that matched.
+bool MacMatches(PKCS12* p12, const SecretText& password, PasswordForm* form) {
+    if (password.size() > 0) {
+        *form = FormOf(password);
+        return PKCS12_verify_mac(p12, form->text, form->length) == 1;
+    }
+    for (PasswordForm empty : {PasswordForm{nullptr, 0}, PasswordForm{"", 0}}) {
+        if (PKCS12_verify_mac(p12, empty.text, empty.length) == 1) {
+            *form = empty;
+            return true;
+        }
+    }
+    return false;
+}
+
+using Pkcs7Stack = std::unique_ptr<STACK_OF(PKCS7), decltype([](STACK_OF(PKCS7)* s) {
+                                       sk_PKCS7_pop_free(s, PKCS7_free);
+                                   })>;
+using BagStack = std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), decltype([](STACK_OF(PKCS12_SAFEBAG)* s) {
+                                     sk_PKCS12_SAFEBAG_pop_free(s, PKCS12_SAFEBAG_free);
+                                 })>;
+using P8Ptr = std::unique_ptr<PKCS8_PRIV_KEY_INFO, OpenSslFree<PKCS8_PRIV_KEY_INFO, PKCS8_PRIV_KEY_INFO_free>>;
+
+// What the file holds: its first private key and its certificates.
+struct Contents {
+    PkeyPtr key;
+    std::vector<X509Ptr> certificates;
+};
+
+// One bag into contents; false when it cannot be decrypted or decoded. The key bags are
+// decrypted in our own context: PKCS12_parse would look for their cipher in the default one.
+bool TakeBag(OSSL_LIB_CTX* context, const PKCS12_SAFEBAG* bag, PasswordForm password, Contents* contents) {
+    switch (PKCS12_SAFEBAG_get_nid(bag)) {
+        case NID_keyBag:
+        case NID_pkcs8ShroudedKeyBag: {
+            if (contents->key) return true;  // the first key is the one used
+            P8Ptr owned;
+            const PKCS8_PRIV_KEY_INFO* p8 = PKCS12_SAFEBAG_get0_p8inf(bag);
+            if (PKCS12_SAFEBAG_get_nid(bag) == NID_pkcs8ShroudedKeyBag) {
+                owned.reset(PKCS12_decrypt_skey_ex(bag, password.text, password.length, context, nullptr));
+                p8 = owned.get();
+            }
+            if (p8 == nullptr) return false;
+            contents->key.reset(EVP_PKCS82PKEY_ex(p8, context, nullptr));
+            return contents->key != nullptr;
+        }
+        case NID_certBag:
+            if (PKCS12_SAFEBAG_get_bag_nid(bag) != NID_x509Certificate) return true;
+            if (X509* certificate = PKCS12_SAFEBAG_get1_cert(bag))
+                contents->certificates.emplace_back(certificate);
+            else
+                return false;
+            return true;
+        default:
+            return true;  // other bags (CRLs, secrets) are not needed
+    }
+}
+
+bool Unpack(OSSL_LIB_CTX* context, PKCS12* p12, PasswordForm password, Contents* contents) {
+    Pkcs7Stack safes(PKCS12_unpack_authsafes(p12));
+    if (!safes) return false;
+    for (int i = 0; i < sk_PKCS7_num(safes.get()); ++i) {
+        PKCS7* safe = sk_PKCS7_value(safes.get(), i);
+        BagStack bags;
+        switch (OBJ_obj2nid(safe->type)) {
+            case NID_pkcs7_data:
+                bags.reset(PKCS12_unpack_p7data(safe));
+                break;
+            case NID_pkcs7_encrypted:
+                bags.reset(PKCS12_unpack_p7encdata(safe, password.text, password.length));
+                break;
+            default:
+                continue;
+        }
+        if (!bags) return false;
+        for (int k = 0; k < sk_PKCS12_SAFEBAG_num(bags.get()); ++k)
+            if (!TakeBag(context, sk_PKCS12_SAFEBAG_value(bags.get(), k), password, contents)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair* pair) {
+    OSSL_LIB_CTX* context = LibraryContext();
+    if (context == nullptr) return kSignFailed;
+    std::vector<unsigned char> bytes;
+    if (path.empty() || path.find('\0') != std::string::npos || !ReadKeyFile(path, &bytes))
+        return kSignBadKeyFile;
+    Pkcs12Ptr p12 = Decode(context, bytes);
+    if (!p12) return kSignBadKeyFile;
+
+    // No tool writes a password with a NUL inside; many would read it only up to the NUL.
+    if (password.find(u'\0') != std::u16string_view::npos) return kSignBadPassword;
+    std::unique_ptr<SecretText> utf8 = Utf8Password(password);
+    std::unique_ptr<SecretText> latin1;
+    PasswordForm chosen = FormOf(*utf8);
+    const bool hasMac = PKCS12_mac_present(p12.get()) == 1;
+    if (hasMac && !MacMatches(p12.get(), *utf8, &chosen)) {
+        if (utf8->IsAscii()) return kSignBadPassword;
+        latin1 = BytesAsLatin1Password(*utf8);
+        if (!MacMatches(p12.get(), *latin1, &chosen)) return kSignBadPassword;
+    }
+
+    Contents contents;
+    // Without a MAC the password is only tested by decrypting the contents.
+    if (!Unpack(context, p12.get(), chosen, &contents)) return hasMac ? kSignBadKeyFile : kSignBadPassword;
+    if (!contents.key) return kSignBadKeyFile;
+    for (X509Ptr& certificate : contents.certificates) {
+        if (X509_check_private_key(certificate.get(), contents.key.get()) == 1) {
+            pair->key = std::move(contents.key);
+            pair->certificate = std::move(certificate);
+            return kSignOk;
+        }
+    }
+    return kSignBadKeyFile;  // no certificate goes with the key
+}
+
+}  // namespace keyfilesigner

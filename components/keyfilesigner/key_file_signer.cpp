@@ -1,0 +1,135 @@
+#include "components/keyfilesigner/key_file_signer.h"
+
+#include <openssl/err.h>
+
+#include <string>
+
+#include "components/keyfilesigner/key_file.h"
+#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "components/keyfilesigner/library_context.h"
+#include "components/keyfilesigner/output_files.h"
+#include "components/keyfilesigner/rsa_sha1.h"
+#include "platform/com/dispatch_error.h"
+#include "platform/text/codepage.h"
+
+namespace keyfilesigner {
+namespace {
+
+const IID kDispatchInterface = MakeGuid(kIid);
+
+// The text a VARIANT argument holds, without copying it when it is a string. Any other value is
+// converted; the converted copy is wiped when it goes, as it may be the password.
+class TextArgument {
+public:
+    explicit TextArgument(const VARIANT* arg) {
+        VariantInit(&converted_);
+        if (arg->vt == VT_BSTR) {
+            text_ = text::View(arg->bstrVal);
+        } else if (arg->vt == (VT_BSTR | VT_BYREF) && arg->pbstrVal != nullptr) {
+            text_ = text::View(*arg->pbstrVal);
+        } else {
+            HRESULT hr = VariantChangeType(&converted_, arg, 0, VT_BSTR);
+            if (FAILED(hr)) throw com::DispatchError(DISP_E_TYPEMISMATCH, "an argument is not text", kProgId);
+            text_ = text::View(converted_.bstrVal);
+        }
+    }
+    ~TextArgument() {
+        if (converted_.vt == VT_BSTR && converted_.bstrVal != nullptr)
+            OPENSSL_cleanse(converted_.bstrVal, SysStringByteLen(converted_.bstrVal));
+        VariantClear(&converted_);
+    }
+    TextArgument(const TextArgument&) = delete;
+    TextArgument& operator=(const TextArgument&) = delete;
+
+    std::u16string_view view() const { return text_; }
+
+private:
+    VARIANT converted_;
+    std::u16string_view text_;
+};
+
+// A base name that stays in the current directory.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::string DerOf(X509* certificate) {
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(certificate, &der);
+    if (length <= 0) return {};
+    std::string bytes(reinterpret_cast<char*>(der), static_cast<size_t>(length));
+    OPENSSL_free(der);
+    return bytes;
+}
+
+// Errors OpenSSL queued during the call are dropped when it ends, so the host's thread does not
+// find ours in its error queue.
+class ErrorQueueScope {
+public:
+    ErrorQueueScope() { ERR_set_mark(); }
+    ~ErrorQueueScope() { ERR_pop_to_mark(); }
+    ErrorQueueScope(const ErrorQueueScope&) = delete;
+    ErrorQueueScope& operator=(const ErrorQueueScope&) = delete;
+};
+
+}  // namespace
+
+HRESULT KeyFileSigner::QueryInterface(REFIID iid, void** object) {
+    return com::QueryFrom(iid, object, {{IID_IDispatch, this}, {kDispatchInterface, this}});
+}
+
+HRESULT KeyFileSigner::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT KeyFileSigner::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+    if (info != nullptr) *info = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT KeyFileSigner::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+    return Map().GetIDsOfNames(iid, names, count, lcid, ids);
+}
+
+HRESULT KeyFileSigner::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                              VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+    return Map().Invoke(this, id, iid, lcid, flags, params, result, excepInfo, argErr);
+}
+
+short KeyFileSigner::Sign(BSTR* text, VARIANT* keyFilePath, VARIANT* password, BSTR* baseName) {
+    ErrorQueueScope errors;
+    const std::string base = text::ToUtf8(text::View(*baseName));
+    if (!IsPlainName(base)) return kSignBadBaseName;
+
+    KeyPair pair;
+    {
+        TextArgument path(keyFilePath);
+        TextArgument secret(password);
+        const short opened = OpenKeyFile(text::ToUtf8(path.view()), secret.view(), &pair);
+        if (opened != kSignOk) return opened;
+    }
+    if (!IsRsaKey(pair.key.get())) return kSignKeyNotRsa;
+
+    // The same bytes the token path signs: the text in the ANSI code page.
+    std::string signature;
+    if (!SignSha1(LibraryContext(), pair.key.get(), text::ToAnsi(text::View(*text)), &signature))
+        return kSignFailed;
+    const std::string certificate = DerOf(pair.certificate.get());
+    if (certificate.empty()) return kSignFailed;
+    if (!WriteOutputFiles(base, signature, certificate)) return kSignCannotWrite;
+    return kSignOk;
+}
+
+const com::DispatchMap<KeyFileSigner>& KeyFileSigner::Map() {
+    static const com::DispatchMap<KeyFileSigner> map(
+        kProgId, {
+                     {kDispSign, kSignName, VT_I2,
+                      {VT_BSTR | VT_BYREF, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF, VT_BSTR | VT_BYREF},
+                      &KeyFileSigner::Sign},
+                 });
+    return map;
+}
+
+}  // namespace keyfilesigner
