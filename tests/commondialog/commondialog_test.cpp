@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +14,7 @@
 #include "platform/text/codepage.h"
 #include "platform/ui/service.h"
 #include "tests/support/com_registration.h"
+#include "tests/support/pty_screen.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_script.h"
 
@@ -18,6 +24,48 @@ using com::ComPtr;
 using testing_support::UiScript;
 
 const std::string kModule = std::string(CS_BUILD_DIR) + "/lib/CommonDialog.so";
+
+namespace dialog {
+
+HRESULT Put(IDispatch* object, DISPID id, VARIANT value, EXCEPINFO* info = nullptr) {
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    HRESULT hr = object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, info, nullptr);
+    VariantClear(&value);
+    return hr;
+}
+HRESULT PutText(IDispatch* object, DISPID id, const std::string& utf8) {
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = com::BStr::FromUtf8(utf8).release();
+    return Put(object, id, v);
+}
+HRESULT PutNumber(IDispatch* object, DISPID id, LONG n, EXCEPINFO* info = nullptr) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = n;
+    return Put(object, id, v, info);
+}
+std::string GetText(IDispatch* object, DISPID id) {
+    VARIANT v;
+    VariantInit(&v);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr), S_OK);
+    EXPECT_EQ(v.vt, VT_BSTR);
+    std::string text = text::ToUtf8(text::View(v.bstrVal));
+    VariantClear(&v);
+    return text;
+}
+// What a caller does to ask for a key file: the settings, then Action = 1.
+std::string Browse(IDispatch* object, const std::string& proposed) {
+    EXPECT_EQ(PutText(object, commondialog::kDispFileName, proposed), S_OK);
+    EXPECT_EQ(PutText(object, commondialog::kDispFilter, "(*.pfx)|*.pfx|(*.p12)|*.p12"), S_OK);
+    EXPECT_EQ(PutNumber(object, commondialog::kDispFlags, 4), S_OK);
+    EXPECT_EQ(PutNumber(object, commondialog::kDispAction, commondialog::kActionOpen), S_OK);
+    return GetText(object, commondialog::kDispFileName);
+}
+
+}  // namespace dialog
 
 // A fresh registry with the class registered and one object made by ProgID, as a caller does.
 class CommonDialog : public ::testing::Test {
@@ -39,43 +87,12 @@ protected:
         ui::ResetFromEnvironment();
     }
 
-    HRESULT Put(DISPID id, VARIANT value, EXCEPINFO* info = nullptr) {
-        DISPID named = DISPID_PROPERTYPUT;
-        DISPPARAMS params{&value, &named, 1, 1};
-        HRESULT hr = object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, info, nullptr);
-        VariantClear(&value);
-        return hr;
-    }
-    HRESULT PutText(DISPID id, const std::string& utf8) {
-        VARIANT v;
-        v.vt = VT_BSTR;
-        v.bstrVal = com::BStr::FromUtf8(utf8).release();
-        return Put(id, v);
-    }
+    HRESULT PutText(DISPID id, const std::string& utf8) { return dialog::PutText(object.get(), id, utf8); }
     HRESULT PutNumber(DISPID id, LONG n, EXCEPINFO* info = nullptr) {
-        VARIANT v;
-        v.vt = VT_I4;
-        v.lVal = n;
-        return Put(id, v, info);
+        return dialog::PutNumber(object.get(), id, n, info);
     }
-    std::string GetText(DISPID id) {
-        VARIANT v;
-        VariantInit(&v);
-        DISPPARAMS none{nullptr, nullptr, 0, 0};
-        EXPECT_EQ(object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr), S_OK);
-        EXPECT_EQ(v.vt, VT_BSTR);
-        std::string text = text::ToUtf8(text::View(v.bstrVal));
-        VariantClear(&v);
-        return text;
-    }
-    // What a caller does to ask for a key file: the settings, then Action = 1.
-    std::string Browse(const std::string& proposed) {
-        EXPECT_EQ(PutText(commondialog::kDispFileName, proposed), S_OK);
-        EXPECT_EQ(PutText(commondialog::kDispFilter, "(*.pfx)|*.pfx|(*.p12)|*.p12"), S_OK);
-        EXPECT_EQ(PutNumber(commondialog::kDispFlags, 4), S_OK);
-        EXPECT_EQ(PutNumber(commondialog::kDispAction, commondialog::kActionOpen), S_OK);
-        return GetText(commondialog::kDispFileName);
-    }
+    std::string GetText(DISPID id) { return dialog::GetText(object.get(), id); }
+    std::string Browse(const std::string& proposed) { return dialog::Browse(object.get(), proposed); }
 
     ComPtr<IDispatch> object;
 };
@@ -172,6 +189,58 @@ TEST_F(CommonDialog, RefusedCallsShowNothing) {
     EXPECT_EQ(object->Invoke(99, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, nullptr, nullptr, nullptr),
               DISP_E_MEMBERNOTFOUND);
     EXPECT_TRUE(script.Shown("open title=").empty());
+}
+
+// Child on its own pseudo-terminal: asks for a key file through the terminal backend; the exit
+// code says whether FileName came back as expected.
+[[noreturn]] void BrowseOnTerminal(int slave, const std::string& expected) {
+    setsid();
+    if (ioctl(slave, TIOCSCTTY, 0) != 0 || !ui::SetBackend("terminal")) _exit(10);
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) _exit(11);
+    ComPtr<IDispatch> object;
+    if (FAILED(CoCreateInstance(MakeGuid(commondialog::kClsid), nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                object.put_void())))
+        _exit(12);
+    _exit(dialog::Browse(object.get(), "") == expected ? 0 : 13);
+}
+
+TEST(CommonDialogTerminal, ShowsTheFilterAndAsksForAPath) {
+    testing_support::ScopedPrefix prefix;
+    testing_support::RegisterModule(kModule);
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* fileName;
+    } cases[] = {
+        {"a path typed", "/keys/my.p12\r", "/keys/my.p12"},
+        {"nothing typed", "\r", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(master);
+            BrowseOnTerminal(slave, c.fileName);
+        }
+        close(slave);
+        std::string screen;
+        const bool asked = testing_support::ReadUntil(master, screen, "cancels): ");
+        if (asked) {
+            const std::string typed = c.typed;
+            EXPECT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        }
+        testing_support::ReadUntil(master, screen, "\x04");  // everything up to the child's end
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(master);
+        ASSERT_TRUE(asked) << screen;
+        EXPECT_NE(screen.find("(*.pfx)|*.pfx|(*.p12)|*.p12"), std::string::npos) << screen;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
+    }
 }
 
 }  // namespace

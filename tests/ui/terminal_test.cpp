@@ -1,7 +1,6 @@
 // The terminal backend on a pseudo-terminal: a child process takes it as its controlling terminal
 // and shows the test dialog; the parent types a PIN as a user would.
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -10,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
 
 #include "platform/ui/service.h"
+#include "tests/support/pty_screen.h"
 #include "tests/ui/freed_memory_watch.h"
 #include "tests/ui/test_dialogs.h"
 
@@ -39,20 +38,7 @@ namespace {
     _exit(0);
 }
 
-// Reads what the child writes until `until` shows up (or the child is gone, or time is up).
-bool ReadUntil(int master, std::string& out, const std::string& until) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (out.find(until) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[256];
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;  // the child closed the terminal
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-}
+using testing_support::ReadUntil;
 
 TEST(TerminalBackend, PasswordIsTypedWithoutEchoAndOkReturnsIt) {
     int master = -1, slave = -1;
