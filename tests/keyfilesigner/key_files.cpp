@@ -33,6 +33,8 @@ public:
         // What OpenSSL before 1.1 made of the UTF-8 password "Zoë": every byte one character.
         exportTo("oldutf8.p12", pair + " -passout pass:" + ShellQuote("Zo\xC3\x83\xC2\xAB"));
         exportTo("empty.p12", pair + " -passout pass:");
+        exportTo("nomac.p12", pair + pass + " -nomac");
+        exportTo("plain.p12", pair + pass + " -keypbe NONE -certpbe NONE");  // only the MAC uses the password
         exportTo("certonly.p12", " -nokeys -in " + d + "cert.pem" + pass);
         exportTo("ec.p12", " -inkey " + d + "ec.key -in " + d + "ec.pem" + pass);
         testing_support::WriteFile(dir_.path() / "notpkcs12.p12", "-----BEGIN NOTHING-----\nhello\n");
