@@ -17,6 +17,7 @@ constexpr ErrorEntry kErrorTexts[] = {
     {kErrOverflow, u"Overflow"},
     {kErrOutOfMemory, u"Out of memory"},
     {kErrSubscriptOutOfRange, u"Subscript out of range"},
+    {kErrTypeMismatch, u"Type mismatch"},
     {kErrInternal, u"Internal error"},
     {kErrBadFileNameOrNumber, u"Bad file name or number"},
     {kErrFileNotFound, u"File not found"},

@@ -14,6 +14,7 @@ namespace runtime {
 inline constexpr LONG kErrOverflow = 6;
 inline constexpr LONG kErrOutOfMemory = 7;
 inline constexpr LONG kErrSubscriptOutOfRange = 9;
+inline constexpr LONG kErrTypeMismatch = 13;
 inline constexpr LONG kErrInternal = 51;
 inline constexpr LONG kErrBadFileNameOrNumber = 52;
 inline constexpr LONG kErrFileNotFound = 53;

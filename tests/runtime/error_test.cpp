@@ -16,6 +16,7 @@ TEST(RuntimeError, NumbersCarryTheRuntimesDescriptions) {
         {runtime::kErrOverflow, u"Overflow"},
         {runtime::kErrOutOfMemory, u"Out of memory"},
         {runtime::kErrSubscriptOutOfRange, u"Subscript out of range"},
+        {runtime::kErrTypeMismatch, u"Type mismatch"},
         {runtime::kErrInternal, u"Internal error"},
         {runtime::kErrBadFileNameOrNumber, u"Bad file name or number"},
         {runtime::kErrFileNotFound, u"File not found"},
