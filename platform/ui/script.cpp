@@ -57,11 +57,19 @@ ScriptAction ParseScriptLine(const std::string& line, int number) {
     std::size_t pos = 0;
     action.verb = Word(line, &pos);
     if (action.verb == "type") {
-        action.target = Word(line, &pos);
-        // The text is everything after the one separator that follows the control, as written.
-        // Copied in place: a temporary would leave the text (a PIN) behind on the stack.
-        if (pos < line.size()) action.argument.assign(line, pos + 1, std::string::npos);
-        action.source = "type " + action.target + " ...";  // never repeat the text itself
+        // "type", one space, the control, one space, then the text as written (it may be empty).
+        // Anything else is malformed, and a word of it may be the text (a PIN typed where the
+        // control belongs): such a line keeps nothing and is reported by its verb alone.
+        const std::size_t control = pos + 1;
+        const std::size_t end = control < line.size() ? line.find_first_of(" \t", control) : line.npos;
+        if (pos < line.size() && line[pos] == ' ' && end != line.npos && end > control && line[end] == ' ') {
+            action.target.assign(line, control, end - control);
+            // Copied in place: a temporary would leave the text (a PIN) behind on the stack.
+            action.argument.assign(line, end + 1, std::string::npos);
+            action.source = "type " + action.target + " ...";  // never repeat the text itself
+        } else {
+            action.source = "type";
+        }
     } else if (action.verb == "file") {
         action.argument = Trim(line, pos);
         action.source = line;

@@ -12,10 +12,12 @@ namespace ui {
 struct ScriptAction {
     int line = 0;          // 1-based line number in the file
     std::string verb;      // type, click, escape, close, answer, file, file-cancel, unavailable
-    std::string target;    // type: the control; click: the control; answer: the button word
+    std::string target;    // type: the control (empty for a malformed line); click: the control;
+                           // answer: the button word
     std::string argument;  // type: the text (may be empty or hold spaces); file: the path
-    std::string source;    // the line as written for error reports; a type line without its text,
-                           // and for a line that is no action (its verb is empty) nothing of it
+    std::string source;    // the line as written for error reports; a type line without its text
+                           // (a malformed one: its verb alone), and for a line that is no action
+                           // (its verb is empty) nothing of it
 
     ScriptAction() = default;
     ScriptAction(const ScriptAction&) = default;

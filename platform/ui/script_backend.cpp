@@ -71,6 +71,10 @@ bool ScriptBackend::Apply(Dialog& dialog, const ScriptAction& action, std::strin
         *why = "does not fit a dialog";
         return false;
     }
+    if (action.verb == "type" && action.target.empty()) {
+        *why = "a type line is: type <control> <text>";
+        return false;
+    }
     const std::optional<int> id = dialog.FindControl(action.target);
     if (!id) {
         *why = "the dialog has no such control";

@@ -2,6 +2,8 @@
 // validation, Cancel/Escape/close, a second showing, disabled buttons, and the masked transcript.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/ui/open_file.h"
 #include "tests/ui/test_dialogs.h"
 #include "tests/ui/ui_fixture.h"
@@ -123,6 +125,38 @@ TEST_F(UiTest, SecretTextNeverReachesTheTranscript) {
     const std::string log = TranscriptText();
     EXPECT_EQ(log.find("hunter"), std::string::npos) << log;
     EXPECT_NE(log.find("201=\"*******\""), std::string::npos) << log;
+}
+
+TEST_F(UiTest, MalformedTypeLineIsReportedByItsVerbAlone) {
+    // A PIN written where the control belongs, or with the wrong separators: neither the
+    // transcript nor standard error may show any word of the line.
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"no control", "type 9876\n"},
+        {"two spaces", "type  9876\n"},
+        {"tab after the verb", "type\t9876\n"},
+        {"tab after the control", "type 201\t9876\n"},
+        {"nothing at all", "type\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(logPath());
+        Script(c.line);
+        TestDialog dlg;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string log = TranscriptText();
+        EXPECT_NE(log.find("script error line=1 \"type\": "), std::string::npos) << c.name << ": " << log;
+        for (const std::string& seen : {log, err}) EXPECT_EQ(seen.find("9876"), std::string::npos) << c.name << ": " << seen;
+        EXPECT_EQ(dlg.m_text, "") << c.name;
+    }
+    Script("type 201 \nclick OK\n");  // an empty text after the separators is well-formed
+    TestDialog dlg;
+    dlg.m_text = "old";
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_text, "");
 }
 
 TEST_F(UiTest, OpenDialogTakesFileOrFileCancel) {
