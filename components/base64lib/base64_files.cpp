@@ -68,7 +68,8 @@ FileResult ReadWholeFile(const std::string& path, std::string* bytes) {
 }
 
 FileResult WriteWholeFile(const std::string& path, const std::string& bytes) {
-    Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    // A new file is never writable by group or others, whatever the umask.
+    Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
     if (f.fd < 0) return Failure(FromErrno(errno, kErrorWriteFault), "cannot create", path, errno);
     size_t done = 0;
     while (done < bytes.size()) {

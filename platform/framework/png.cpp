@@ -1,5 +1,8 @@
 // A small PNG writer: 8-bit RGBA, no filtering, the image data in stored (uncompressed) deflate
 // blocks. Images drawn here are small, so size does not matter and no library is needed.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -89,8 +92,14 @@ std::vector<BYTE> EncodePng(const Image& image) {
 
 bool WritePng(const Image& image, const std::string& path) {
     const std::vector<BYTE> bytes = EncodePng(image);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
+    // An explicit mode, so that a permissive umask does not make the file writable by others.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        ::close(fd);
+        return false;
+    }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }

@@ -59,7 +59,8 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 
 void AppendFile::Open(const std::string& path) {
     Close();
-    int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // A new file gets 0644 whatever the umask: others may read a log, never write it.
+    int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
     if (fd < 0) Raise(OpenErrorNumber(errno));
     fd_ = fd;
 }

@@ -4,10 +4,15 @@
 // Failures raise run-time errors (runtime::Error) with the runtime's file error numbers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
 namespace runtime {
+
+// The mode a missing file is created with (the umask can only take more away).
+inline constexpr mode_t kNewFileMode = 0644;
 
 class AppendFile {
 public:

@@ -144,6 +144,12 @@ TEST_F(Base64Lib, TextAndDecodeThroughTheInterface) {
     ASSERT_EQ(object->EncodeText(BStr(u"Zo\u00EB").get(), result.put()), S_OK);
     EXPECT_EQ(result.ToUtf8(), "Wm/r");  // the ANSI bytes 5A 6F EB
 
+    {  // a new file is never writable by group or others
+        testing_support::ScopedUmask open(0);
+        const std::string fresh = (files.path() / "fresh.bin").string();
+        ASSERT_EQ(object->DecodeToFile(BStr(u"Zg==").get(), BStr::FromUtf8(fresh).get()), S_OK);
+        EXPECT_EQ(testing_support::FileMode(fresh), 0644);
+    }
     std::string path = (files.path() / "out.bin").string();
     File("out.bin", "old content that is longer");
     ASSERT_EQ(object->DecodeToFile(BStr(u"AP/+EIA=").get(), BStr::FromUtf8(path).get()), S_OK);

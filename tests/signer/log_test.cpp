@@ -52,6 +52,16 @@ TEST_F(SignerErrorLog, WrittenWhateverTheTraceSwitch) {
     EXPECT_FALSE(fs::exists(TraceLogPath()));
 }
 
+TEST_F(SignerErrorLog, BothLogsAreCreatedOwnerWritableOnlyUnderAnOpenUmask) {
+    testing_support::ScopedUmask open(0);
+    modGeneral::LogError(901, u"x");
+    gblnTrace = true;
+    ASSERT_TRUE(modGeneral::TraceOpen());
+    ASSERT_TRUE(modGeneral::TraceClose());
+    EXPECT_EQ(testing_support::FileMode(ErrorLogPath()), 0644);
+    EXPECT_EQ(testing_support::FileMode(TraceLogPath()), 0644);
+}
+
 TEST_F(SignerErrorLog, TheDateIsReadBeforeTheTime) {
     int reads = 0;
     runtime::SetClockForTesting([&] {
