@@ -55,7 +55,9 @@ DWORD FileSystemError(int error) {
 DWORD ContainerPath(const std::string& name, std::string* path) {
     std::string stored = StoredName(name);
     if (name.size() > kMaxContainerName || stored.size() > kMaxFileName) return NTE_BAD_KEYSET_PARAM;
-    std::string store = KeyStoreDirectory();
+    std::string prefix;
+    if (registry::TrustedPrefixDirectory(&prefix) != ERROR_SUCCESS) return static_cast<DWORD>(ERROR_ACCESS_DENIED);
+    std::string store = prefix + "/" + kKeyStoreFolder;
     if (::mkdir(store.c_str(), 0700) != 0 && errno != EEXIST) return FileSystemError(errno);
     *path = store + "/" + stored;
     return 0;

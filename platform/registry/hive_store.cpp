@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 
 #include "platform/registry/hive_text.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/trust.h"
 #include "platform/registry/unique_fd.h"
 
 namespace registry::detail {
@@ -47,29 +49,54 @@ bool Lock(int fd, int operation) {
 // The lock file beside the hive, locked as asked; the lock goes with the descriptor.
 LONG LockHive(const std::string& hivePath, int operation, UniqueFd* lock) {
     const std::string path = hivePath + kLockSuffix;
-    UniqueFd fd(OpenRetrying(path, O_RDWR | O_CREAT, 0600));
-    if (!fd.Valid() && operation == LOCK_SH) fd = UniqueFd(OpenRetrying(path, O_RDONLY));
+    // Non-blocking, so that a FIFO in its place cannot hold the call up.
+    UniqueFd fd(OpenRetrying(path, O_RDWR | O_CREAT | O_NONBLOCK, 0600));
+    if (!fd.Valid() && operation == LOCK_SH) fd = UniqueFd(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
     if (!fd.Valid()) return ErrorFromErrno(errno);
     if (!Lock(fd.Get(), operation)) return ErrorFromErrno(errno);
     *lock = std::move(fd);
     return ERROR_SUCCESS;
 }
 
+// The hive as found on disk is outside input: only a regular file of a trusted owner, no larger
+// than the bound, is read. A FIFO or device is refused without blocking on it.
+LONG CheckHiveFile(int fd, const std::string& path, struct stat* info) {
+    if (::fstat(fd, info) != 0) return ErrorFromErrno(errno);
+    std::string reason;
+    if (!S_ISREG(info->st_mode))
+        reason = "it is not a regular file";
+    else if (info->st_size > kMaxHiveBytes)
+        reason = "it is larger than the limit of " + std::to_string(kMaxHiveBytes >> 20) + " MiB";
+    else
+        reason = DistrustReason(*info);
+    if (reason.empty()) return ERROR_SUCCESS;
+    ReportProblem("refusing the hive file \"" + path + "\": " + reason);
+    return S_ISREG(info->st_mode) && info->st_size <= kMaxHiveBytes ? ERROR_ACCESS_DENIED : ERROR_BADDB;
+}
+
 LONG ReadWholeFile(const std::string& path, bool* exists, std::string* text) {
     text->clear();
-    UniqueFd fd(OpenRetrying(path, O_RDONLY));
+    UniqueFd fd(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
     if (!fd.Valid()) {
         *exists = false;
         return errno == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(errno);
     }
     *exists = true;
-    char buffer[16384];
+    struct stat info {};
+    if (LONG rc = CheckHiveFile(fd.Get(), path, &info); rc != ERROR_SUCCESS) return rc;
+    text->reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
     while (true) {
         const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n == 0) return ERROR_SUCCESS;
         if (n < 0) {
             if (errno == EINTR) continue;
             return ErrorFromErrno(errno);
+        }
+        if (text->size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxHiveBytes)) {
+            ReportProblem("refusing the hive file \"" + path + "\": it grew beyond the limit of " +
+                          std::to_string(kMaxHiveBytes >> 20) + " MiB while being read");
+            return ERROR_BADDB;
         }
         text->append(buffer, static_cast<std::size_t>(n));
     }
@@ -158,7 +185,9 @@ LONG ReplaceHive(const std::string& hivePath, const std::string& text) {
 }  // namespace
 
 LONG ReadHive(std::shared_ptr<const Key>* root) {
-    const std::string hivePath = registry::HiveFilePath();
+    std::string prefix;
+    if (LONG rc = registry::TrustedPrefixDirectory(&prefix); rc != ERROR_SUCCESS) return rc;
+    const std::string hivePath = prefix + "/" + registry::kHiveFileName;
     std::string text;
     bool exists = false;
     {
@@ -182,7 +211,9 @@ LONG ReadHive(std::shared_ptr<const Key>* root) {
 }
 
 LONG ChangeHive(const HiveChange& change) {
-    const std::string hivePath = registry::HiveFilePath();
+    std::string prefix;
+    if (LONG rc = registry::TrustedPrefixDirectory(&prefix); rc != ERROR_SUCCESS) return rc;
+    const std::string hivePath = prefix + "/" + registry::kHiveFileName;
     UniqueFd lock;
     if (LONG rc = LockHive(hivePath, LOCK_EX, &lock); rc != ERROR_SUCCESS) return rc;
     std::string text;
@@ -193,6 +224,8 @@ LONG ChangeHive(const HiveChange& change) {
     bool changed = false;
     if (LONG rc = change(*root, &changed); rc != ERROR_SUCCESS || !changed) return rc;
     std::string written = SerializeHive(*root);
+    // Never write a hive that could not be read back.
+    if (written.size() > static_cast<std::size_t>(kMaxHiveBytes)) return ERROR_REGISTRY_QUOTA_LIMIT;
     if (LONG rc = ReplaceHive(hivePath, written); rc != ERROR_SUCCESS) return rc;
     Cache().Keep(hivePath, std::move(written), std::move(root));
     return ERROR_SUCCESS;

@@ -12,7 +12,13 @@
 
 namespace registry::detail {
 
-// The current hive: an absent file is an empty hive; a damaged one gives ERROR_BADDB. The file
+// The largest hive file that is read; a change that would make it larger fails with
+// ERROR_REGISTRY_QUOTA_LIMIT.
+inline constexpr long long kMaxHiveBytes = 256LL << 20;
+
+// The current hive: an absent file is an empty hive; a damaged one, one that is not a regular file
+// or is larger than the bound gives ERROR_BADDB; an untrusted prefix or hive file (see
+// TrustedPrefixDirectory) gives ERROR_ACCESS_DENIED. The file
 // is read on every call; the tree parsed from it is shared while the file's text stays the same.
 LONG ReadHive(std::shared_ptr<const Key>* root);
 

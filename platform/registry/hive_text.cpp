@@ -222,6 +222,7 @@ Key* ParseKeyLine(LineReader& in, Key* root, bool first) {
     if (first) return text.empty() ? root : nullptr;
     KeyPath path;
     if (text.empty() || text.back() == '\\' || !SplitKeyPath(text.c_str(), &path)) return nullptr;
+    if (path.size() > kMaxKeyDepth) return nullptr;  // no deeper than a write may make it
     const std::string name = path.back();
     path.pop_back();
     Key* parent = FindKey(*root, path);

@@ -22,7 +22,8 @@
 namespace registry::detail {
 
 std::string SerializeHive(const Key& root);
-// False (and *root unspecified) for anything that is not a complete, well-formed hive.
+// False (and *root unspecified) for anything that is not a complete, well-formed hive, and for
+// a key deeper than kMaxKeyDepth.
 bool ParseHive(const std::string& text, Key* root);
 
 }  // namespace registry::detail

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/trust.h"
 
 namespace registry {
 namespace {
@@ -23,14 +24,17 @@ std::string HomeDirectory() {
     return ".";
 }
 
-// Creates the directory (and its parents) when missing; the directory itself is private to the
-// user because it also holds the key store. A failure shows later as a failing file operation.
+// Creates the directory and every missing parent with mode 0700, whatever the umask: the
+// directory holds the registry and the key store, and a parent others could write would let them
+// put a prefix of their own in its place. A failure shows later as a failing check or file
+// operation.
 void EnsureDirectory(const std::string& dir) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) return;
-    const std::filesystem::path path(dir);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    ::mkdir(dir.c_str(), 0700);
+    std::filesystem::path partial;
+    for (const auto& part : std::filesystem::path(dir)) {
+        partial /= part;
+        if (part.empty() || part == "/" || part == "." || part == "..") continue;
+        ::mkdir(partial.c_str(), 0700);  // EEXIST for the parts already there
+    }
 }
 
 }  // namespace
@@ -43,6 +47,19 @@ std::string PrefixDirectory() {
         dir = HomeDirectory() + "/.chequesign";
     EnsureDirectory(dir);
     return dir;
+}
+
+LONG TrustedPrefixDirectory(std::string* dir) {
+    *dir = PrefixDirectory();
+    struct stat info {};
+    if (::stat(dir->c_str(), &info) != 0) {
+        const int error = errno;
+        return error == EACCES || error == EPERM ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
+    }
+    std::string reason = S_ISDIR(info.st_mode) ? detail::DistrustReason(info) : "it is not a directory";
+    if (reason.empty()) return ERROR_SUCCESS;
+    detail::ReportProblem("refusing the prefix directory \"" + *dir + "\": " + reason);
+    return ERROR_ACCESS_DENIED;
 }
 
 std::string HiveFilePath() {

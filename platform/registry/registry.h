@@ -24,6 +24,7 @@ inline constexpr LONG ERROR_INVALID_HANDLE = 6;
 inline constexpr LONG ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_MORE_DATA = 234;
+inline constexpr LONG ERROR_REGISTRY_QUOTA_LIMIT = 613;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 inline constexpr LONG ERROR_BADDB = 1009;
 inline constexpr LONG ERROR_BADKEY = 1010;
@@ -90,8 +91,14 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
                    BYTE* data, DWORD* dataSize);
 
 namespace registry {
-// The prefix directory: $CHEQUESIGN_PREFIX, or ~/.chequesign. Created on demand.
+// The prefix directory: $CHEQUESIGN_PREFIX, or ~/.chequesign. Created on demand, with every
+// missing parent, with mode 0700 whatever the umask.
 std::string PrefixDirectory();
+// The prefix directory, created on demand, when it may be trusted: a directory owned by the
+// current user or root that neither its group nor others can write. Otherwise ERROR_ACCESS_DENIED,
+// and a message on standard error names the directory and the reason. Every registry call and
+// the key store refuse to work in an untrusted prefix; the hive file is held to the same rule.
+LONG TrustedPrefixDirectory(std::string* dir);
 // The HKEY_LOCAL_MACHINE hive: this file in the prefix directory, with a lock file beside it.
 inline constexpr const char* kHiveFileName = "hklm.hive";
 std::string HiveFilePath();

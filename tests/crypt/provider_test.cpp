@@ -106,6 +106,16 @@ TEST_F(CryptProvider, UnwritableKeyStoreIsAccessDenied) {
     ::chmod(prefix_.dir().path().c_str(), 0700);
 }
 
+TEST_F(CryptProvider, KeyStoreInAPrefixOthersCanWriteIsRefused) {
+    ASSERT_EQ(Acquire("C", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET), 0u);
+    ASSERT_EQ(::chmod(prefix_.dir().path().c_str(), 0777), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Acquire("D", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Acquire("C", MS_DEF_PROV_A, PROV_RSA_FULL, 0), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(prefix_.dir().str()), std::string::npos);
+    ::chmod(prefix_.dir().path().c_str(), 0700);
+}
+
 TEST_F(CryptProvider, ReleaseTakesEachContextOnce) {
     HCRYPTPROV a = 0, b = 0;
     ASSERT_TRUE(CryptAcquireContextA(&a, "C", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET));

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/registry/registry_helpers.h"
@@ -52,6 +55,62 @@ TEST(RegistryPrefix, ComesFromTheEnvironmentOrHomeAndIsCreated) {
     testing_support::ScopedEnv home("HOME", dir.str());
     EXPECT_EQ(dir.str() + "/.chequesign", registry::PrefixDirectory());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / ".chequesign"));
+}
+
+TEST(RegistryPrefix, MissingParentsAreCreatedOwnerOnlyWhateverTheUmask) {
+    testing_support::TempDir dir;
+    testing_support::ScopedUmask open(0);
+    testing_support::ScopedEnv prefix("CHEQUESIGN_PREFIX", (dir.path() / "a" / "b" / "c").string());
+    Key key;
+    ASSERT_EQ(ERROR_SUCCESS, Create(HKEY_LOCAL_MACHINE, "SOFTWARE", &key));
+    for (const char* made : {"a", "a/b", "a/b/c"}) {
+        EXPECT_EQ(0700, testing_support::FileMode(dir.path() / made)) << made;
+    }
+    EXPECT_EQ(0600, testing_support::FileMode(HivePath()));
+    EXPECT_EQ(0600, testing_support::FileMode(HivePath().string() + ".lock"));
+}
+
+// A prefix directory or hive file that someone else owns or may write decides which module a
+// process loads: every call refuses it and says which path and why.
+TEST(RegistryPrefix, UntrustedPrefixOrHiveIsRefusedNamingThePath) {
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        bool hive;  // the hive file rather than the directory
+        int mode;
+        uid_t owner;  // 0 keeps the owner; another uid needs root to give away
+        const char* reason;
+    } cases[] = {
+        {"directory writable by its group", false, 0770, 0, "its group can write it"},
+        {"directory writable by others", false, 0703, 0, "others can write it"},
+        {"directory of another user", false, 0700, 4242, "owned by user 4242"},
+        {"hive writable by its group", true, 0620, 0, "its group can write it"},
+        {"hive of another user", true, 0600, 4242, "owned by user 4242"},
+    };
+    for (const auto& c : cases) {
+        if (c.owner != 0 && !root) continue;  // only root can hand a file to another user
+        testing_support::ScopedPrefix prefix;
+        ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_LOCAL_MACHINE, "v", "x"));
+        const std::string hive = HivePath().string();
+        const std::string before = ReadFile(hive);
+        const std::string path = c.hive ? hive : prefix.dir().str();
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode)) << c.what;
+        if (c.owner != 0) {
+            ASSERT_EQ(0, ::chown(path.c_str(), c.owner, static_cast<gid_t>(-1))) << c.what;
+        }
+        testing::internal::CaptureStderr();
+        Key key;
+        EXPECT_EQ(ERROR_ACCESS_DENIED, Open(HKEY_LOCAL_MACHINE, "SOFTWARE", &key)) << c.what;
+        EXPECT_EQ(ERROR_ACCESS_DENIED, SetString(HKEY_LOCAL_MACHINE, "v", "y")) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(err, testing::HasSubstr("\"" + path + "\": ")) << c.what;
+        EXPECT_THAT(err, testing::HasSubstr(c.reason)) << c.what;
+        EXPECT_EQ(before, ReadFile(hive)) << c.what;
+        if (c.owner != 0) {
+            ASSERT_EQ(0, ::chown(path.c_str(), 0, static_cast<gid_t>(-1)));
+        }
+        ::chmod(path.c_str(), c.hive ? 0600 : 0700);
+    }
 }
 
 TEST(RegistryHiveFile, AwkwardNamesAndDataSurviveTheFile) {
@@ -112,6 +171,52 @@ TEST(RegistryHiveFile, DamagedFileGivesBadDbAndIsNotOverwritten) {
     testing_support::ScopedPrefix prefix;
     WriteFile(HivePath(), good);
     EXPECT_EQ("x", ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE", "v")) << "the well-formed file reads";
+}
+
+// The hive is outside input: a FIFO must not block a call, a device must not be read until memory
+// runs out, and a hand-made file may be no larger and no deeper than the registry makes them.
+TEST(RegistryHiveFile, OnlyARegularFileWithinTheBoundsIsRead) {
+    const auto deep = [](std::size_t levels) {
+        std::string text = "chequesign-registry 1\nkey \"\"\n", path;
+        for (std::size_t i = 0; i < levels; ++i) {
+            path += i == 0 ? "k" : "\\k";
+            text += "key \"" + path + "\"\n";
+        }
+        return text + "end\n";
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        LONG rc;
+        const char* said;
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); }, ERROR_BADDB,
+         "it is not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         ERROR_BADDB, "it is not a regular file"},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, ERROR_BADDB,
+         "it is not a regular file"},
+        {"over 256 MiB",
+         [](const std::string& p) {
+             WriteFile(p, "chequesign-registry 1\n");
+             std::filesystem::resize_file(p, (256u << 20) + 1);  // sparse: cheap to make
+         },
+         ERROR_BADDB, "it is larger than the limit of 256 MiB"},
+        {"513 keys deep", [&](const std::string& p) { WriteFile(p, deep(513)); }, ERROR_BADDB, nullptr},
+        {"512 keys deep", [&](const std::string& p) { WriteFile(p, deep(512)); }, ERROR_SUCCESS, nullptr},
+    };
+    for (const auto& c : cases) {
+        testing_support::ScopedPrefix prefix;
+        c.make(HivePath().string());
+        testing::internal::CaptureStderr();
+        Key key;
+        EXPECT_EQ(c.rc, Open(HKEY_LOCAL_MACHINE, "", &key)) << c.what;
+        EXPECT_EQ(c.rc, SetString(HKEY_LOCAL_MACHINE, "v", "y")) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.said != nullptr) {
+            EXPECT_THAT(err, testing::HasSubstr(HivePath().string() + "\": " + c.said)) << c.what;
+        }
+    }
 }
 
 TEST(RegistryHiveFile, ConcurrentWritersFromTwoProcessesLoseNothing) {

@@ -32,6 +32,8 @@ int RegistryFailed(LONG code) {
             return Fail("Not enough memory.");
         case ERROR_BADDB:
             return Fail("The registry file " + registry::HiveFilePath() + " is damaged.");
+        case ERROR_REGISTRY_QUOTA_LIMIT:
+            return Fail("The registry file " + registry::HiveFilePath() + " would grow beyond its size limit.");
         case ERROR_REGISTRY_IO_FAILED:
             return Fail("The registry file " + registry::HiveFilePath() + " could not be read or written.");
         default:
