@@ -5,7 +5,7 @@
 #include "signer/modGeneral.h"
 #include "signer/status_codes.h"
 #include "signer/text_join.h"
-#include "signer/xml_signature_ns.h"
+#include "signer/digest_rule/xml_signature_ns.h"
 
 namespace signer {
 

@@ -23,17 +23,4 @@ std::u16string ReferenceIdFor(float r) {
 
 std::u16string NewReferenceId() { return ReferenceIdFor(runtime::Rnd()); }
 
-std::u16string WithoutCrLfPairs(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 }  // namespace signer

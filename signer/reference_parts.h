@@ -1,8 +1,11 @@
-// The two rules behind a Reference: how the Id text is formed and what the digest covers.
+// The rules behind a Reference: how the Id text is formed, and (in the digest rule) what the
+// digest covers.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "signer/digest_rule/digest_rule.h"  // WithoutCrLfPairs, what the digest covers
 
 namespace signer {
 
@@ -11,7 +14,5 @@ namespace signer {
 std::u16string ReferenceIdFor(float r);
 // The next Id text, from the never-seeded generator of the runtime.
 std::u16string NewReferenceId();
-// The text with every CR LF pair removed, scanning from the start; a lone CR or LF stays.
-std::u16string WithoutCrLfPairs(std::u16string_view text);
 
 }  // namespace signer

@@ -1,10 +1,29 @@
-#include "signer/base64.h"
+#include "signer/digest_rule/digest_rule.h"
+
+#include <openssl/sha.h>
+
+#include "platform/text/codepage.h"
 
 namespace signer {
 
 namespace {
 constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 }
+
+std::u16string WithoutCrLfPairs(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool DigestBytes(std::u16string_view text, std::string* bytes) { return text::ToAnsiStrict(text, bytes); }
 
 std::u16string Base64OfBytes(std::string_view bytes) {
     std::u16string out;
@@ -25,6 +44,14 @@ std::u16string Base64OfBytes(std::string_view bytes) {
         default: break;
     }
     return out;
+}
+
+std::optional<std::u16string> DigestValueOf(std::u16string_view document) {
+    std::string bytes;
+    if (!DigestBytes(WithoutCrLfPairs(document), &bytes)) return std::nullopt;
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return Base64OfBytes(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 }  // namespace signer

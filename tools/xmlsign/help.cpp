@@ -1,0 +1,54 @@
+// Usage lines and --help texts.
+#include <cstdio>
+#include <string>
+
+#include "tools/xmlsign/exit_codes.h"
+#include "tools/xmlsign/subcommands.h"
+
+namespace xmlsign {
+
+namespace {
+
+constexpr const char kProgramHelp[] =
+    "usage: xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]\n"
+    "\n"
+    "Checks signed XML documents (XMLDigitalSignature wrappers).\n"
+    "  verify   check a signed document and its signer's certificate\n"
+    "\n"
+    "'xmlsign SUBCOMMAND --help' tells more. Files are read and written as UTF-8.\n"
+    "Exit status: 0 success, 1 failure (see each subcommand), 2 a command line that cannot be used.\n";
+
+constexpr const char kVerifyHelp[] =
+    "usage: xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]\n"
+    "\n"
+    "Checks a signed document (standard input when FILE is - or missing), in this order: the\n"
+    "wrapper and its elements, the algorithms (RSA-SHA1, SHA-1), that the Reference URI names the\n"
+    "Id of the document's root element, the digest of the document (CR LF pairs removed, bytes of\n"
+    "the ANSI code page, SHA-1), the signature over SignedInfo exactly as it stands with the key of\n"
+    "X509Certificate, the certificate's validity at TIME and, with --trusted, its chain to a CA in\n"
+    "CAFILE (PEM). Prints the signer's subject, issuer, serial and validity, then \"valid\" or\n"
+    "\"not valid: \" and the first check that failed.\n"
+    "\n"
+    "  --trusted CAFILE  also verify the certificate chain against these CA certificates\n"
+    "  --at TIME         check validity at TIME instead of now: 2030-01-31, 2030-01-31T12:00:00Z\n"
+    "                    (UTC) or @SECONDS since 1970\n"
+    "  --codepage N      the ANSI code page of the signing machine (default: CHEQUESIGN_CODEPAGE,\n"
+    "                    else 1252)\n"
+    "\n"
+    "Exit status: 0 valid; 1 not valid, or FILE cannot be read; 2 a command line that cannot be used.\n";
+
+}  // namespace
+
+const char* HelpText(const std::string& subcommand) {
+    if (subcommand == "verify") return kVerifyHelp;
+    return kProgramHelp;
+}
+
+int UsageError(const std::string& subcommand, const std::string& message) {
+    std::fprintf(stderr, "xmlsign: %s\n", message.c_str());
+    const std::string help = HelpText(subcommand);
+    std::fprintf(stderr, "%s", help.substr(0, help.find('\n') + 1).c_str());
+    return kExitUsage;
+}
+
+}  // namespace xmlsign
