@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "components/base64lib/base64_interface.h"
 #include "platform/com/creation.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch_error.h"
+#include "platform/files/current_dir.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "signing/messages.h"
@@ -40,21 +42,47 @@ private:
     bool initialised_;
 };
 
-// Creates or truncates the temporary file and writes the bytes. A symbolic link of that name is
-// refused (nothing is written through it); the file is readable by its owner only.
-bool WriteTempFile(const unsigned char* bytes, std::size_t length) {
-    int fd = open(kTempFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    std::size_t written = 0;
-    while (ok && written < length) {
-        ssize_t n = write(fd, bytes + written, length - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else written += static_cast<std::size_t>(n);
+// The temporary file, kept open from its creation until it is removed, so that its name can be
+// checked against it after the conversion.
+class TempFile {
+public:
+    TempFile() = default;
+    ~TempFile() {
+        if (fd_ >= 0) close(fd_);
     }
-    if (close(fd) != 0) ok = false;
-    return ok;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Makes the file afresh and writes the bytes. An old regular file of that name goes first, so
+    // nobody who opened it before can read or change these bytes; the new one is created
+    // exclusively (never through a symbolic link) and is readable by its owner only.
+    bool Write(const unsigned char* bytes, std::size_t length) {
+        struct stat st {};
+        if (lstat(kTempFile, &st) == 0 && S_ISREG(st.st_mode)) unlink(kTempFile);
+        fd_ = open(kTempFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd_ < 0) return false;
+        bool ok = fchmod(fd_, S_IRUSR | S_IWUSR) == 0;
+        std::size_t written = 0;
+        while (ok && written < length) {
+            ssize_t n = write(fd_, bytes + written, length - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ok = false;
+            else written += static_cast<std::size_t>(n);
+        }
+        return ok;
+    }
+    // Whether something else now has the name (a missing name is left to the deletion to report).
+    bool Replaced() const {
+        struct stat st {};
+        return lstat(kTempFile, &st) == 0 && !files::NameStillOpensFile(kTempFile, fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+[[noreturn]] void FailUnsafe(const std::string& why) {
+    throw com::DispatchError(E_ACCESSDENIED, std::string("The file \"") + kTempFile + "\" is not safe: " + why);
 }
 
 bool IsSymlink(const char* path) {
@@ -79,8 +107,12 @@ BSTR ConvertToBase64(const unsigned char* bytes, std::size_t length) {
             MessageBoxA(nullptr, signing_text::kCreationFailed, ModuleTitle().c_str(), MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
+        // The component opens the file again by name. Only a folder in which no other user can
+        // rename, replace or remove our file keeps that name ours until it is read.
+        if (std::string risk = files::CurrentDirectoryRisk(); !risk.empty()) FailUnsafe(risk);
         if (IsSymlink(kTempFile)) return nullptr;
-        bool written = WriteTempFile(bytes, length);
+        TempFile file;
+        bool written = file.Write(bytes, length);
         HRESULT hr = E_FAIL;
         if (written) {
             com::BStr fileName(kTempFileWide);
@@ -92,6 +124,12 @@ BSTR ConvertToBase64(const unsigned char* bytes, std::size_t length) {
             text = com::BStr();
             unlink(kTempFile);
             return nullptr;
+        }
+        // The text may only stand for the bytes written here: if the name no longer is our file,
+        // what was read is someone else's, and the name is not ours to remove.
+        if (file.Replaced()) {
+            text = com::BStr();
+            FailUnsafe("it was replaced while it was being read");
         }
     }
     if (unlink(kTempFile) != 0)

@@ -43,8 +43,12 @@ struct Fd {
 
 FileResult ReadWholeFile(const std::string& path, std::string* bytes) {
     bytes->clear();
-    // Non-blocking, so that a FIFO named here is refused below instead of waiting for a writer.
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    // Non-blocking, so that a FIFO named here is refused below instead of waiting for a writer. A
+    // symbolic link as the last part of the name is refused: a caller that wrote the file may
+    // read back its bytes only, not those of whatever a link put in its place points at.
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)};
+    if (f.fd < 0 && errno == ELOOP)
+        return {HRESULT_FROM_WIN32(kErrorAccessDenied), "a symbolic link: \"" + path + "\""};
     if (f.fd < 0) return Failure(FromErrno(errno, kErrorReadFault), "cannot open", path, errno);
     struct stat st{};
     if (::fstat(f.fd, &st) != 0) return Failure(FromErrno(errno, kErrorReadFault), "cannot read", path, errno);

@@ -10,6 +10,7 @@
 #include "components/keyfilesigner/output_files.h"
 #include "components/keyfilesigner/rsa_sha1.h"
 #include "platform/com/dispatch_error.h"
+#include "platform/files/current_dir.h"
 #include "platform/text/codepage.h"
 
 namespace keyfilesigner {
@@ -102,6 +103,10 @@ short KeyFileSigner::Sign(BSTR* text, VARIANT* keyFilePath, VARIANT* password, B
     ErrorQueueScope errors;
     const std::string base = text::ToUtf8(text::View(*baseName));
     if (!IsPlainName(base)) return kSignBadBaseName;
+    // The caller reads both files back by name: only a folder in which no other user can rename or
+    // replace them keeps those names ours until then.
+    if (std::string risk = files::CurrentDirectoryRisk(); !risk.empty())
+        throw com::DispatchError(E_ACCESSDENIED, "the signature files cannot be left safely: " + risk, kProgId);
 
     KeyPair pair;
     {

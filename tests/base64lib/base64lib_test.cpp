@@ -117,6 +117,8 @@ TEST_F(Base64Lib, EncodeFileFailuresAreHResultsAndNoText) {
     std::ofstream(real) << "bytes";
     const std::string fifo = (files.path() / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = (files.path() / "link.bin").string();
+    std::filesystem::create_symlink(real, link);
     struct {
         const char* name;
         std::string path;
@@ -129,6 +131,8 @@ TEST_F(Base64Lib, EncodeFileFailuresAreHResultsAndNoText) {
         {"no name", "", E_INVALIDARG},
         // The part before the NUL names a file that exists: it must not be read instead.
         {"a NUL inside the name", real + std::string("\0.sig", 5), E_INVALIDARG},
+        // A link in place of the file a caller wrote could point at anything the caller may read.
+        {"a symbolic link to a file", link, E_ACCESSDENIED},
     };
     for (auto& c : cases) {
         BStr result;

@@ -1,13 +1,17 @@
 // A stand-in for the outside class "Base64Lib.Base64" whose conversion misbehaves on purpose, for
 // the failure paths a real component does not produce: FAKE_BASE64_MODE=fail answers E_FAIL,
 // "null" succeeds with no string, "delete" removes the file it was given before answering, and
-// "mode" answers with the file's permission bits in octal.
+// "mode" answers with the file's permission bits in octal; "swap-link" and "swap-file" put a link
+// to, or a copy of, the file FAKE_BASE64_SECRET in place of the file it was given, then answer with
+// what that name holds now (the race of another user, made certain).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "components/base64lib/base64_interface.h"
@@ -41,6 +45,22 @@ public:
         if (m == "null") return S_OK;
         std::string path = text::ToUtf8(text::View(*fileName));
         if (m == "delete") unlink(path.c_str());
+        if (m == "swap-link" || m == "swap-file") {
+            const char* secret = std::getenv("FAKE_BASE64_SECRET");
+            if (secret == nullptr) return E_FAIL;
+            const std::string swapped = path + ".swap";
+            if (m == "swap-link") {
+                if (symlink(secret, swapped.c_str()) != 0) return E_FAIL;
+            } else {
+                std::ifstream in(secret, std::ios::binary);
+                std::ofstream(swapped, std::ios::binary) << in.rdbuf();
+            }
+            if (rename(swapped.c_str(), path.c_str()) != 0) return E_FAIL;
+            std::ifstream now(path, std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>());
+            *result = SysAllocString(text::FromUtf8(content).c_str());
+            return S_OK;
+        }
         if (m == "mode") {
             struct stat st {};
             if (stat(path.c_str(), &st) != 0) return E_FAIL;

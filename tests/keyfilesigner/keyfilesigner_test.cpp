@@ -32,8 +32,10 @@ const char16_t kText[] = u"<SignedInfo>Zo\u00EB \u20AC</SignedInfo>";
 const std::string kTextAnsi = "<SignedInfo>Zo\xEB \x80</SignedInfo>";
 
 struct Call {
+    HRESULT hr = S_OK;
     short result = -1;
-    std::string baseName;  // what the caller's variable holds afterwards
+    std::string baseName;     // what the caller's variable holds afterwards
+    std::string description;  // of a failed call
 };
 
 // A fresh registry with the class registered, one object made by CLSID through its dispatch
@@ -74,12 +76,19 @@ protected:
         DISPPARAMS params{args, nullptr, 4, 0};
         VARIANT result;
         VariantInit(&result);
+        EXCEPINFO info{};
         Call call;
-        EXPECT_EQ(object->Invoke(keyfilesigner::kDispSign, IID_NULL, 0, DISPATCH_METHOD, &params, &result,
-                                 nullptr, nullptr),
-                  S_OK);
-        EXPECT_EQ(result.vt, VT_I2);
-        call.result = result.iVal;
+        call.hr = object->Invoke(keyfilesigner::kDispSign, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &info,
+                                 nullptr);
+        if (call.hr == S_OK) {
+            EXPECT_EQ(result.vt, VT_I2);
+            call.result = result.iVal;
+        } else {
+            call.description = text::ToUtf8(text::View(info.bstrDescription));
+            SysFreeString(info.bstrDescription);
+            SysFreeString(info.bstrSource);
+            SysFreeString(info.bstrHelpFile);
+        }
         EXPECT_EQ(text::View(text), kText);  // the text is read, not changed
         call.baseName = text::ToUtf8(text::View(baseName));
         SysFreeString(text);
@@ -191,6 +200,45 @@ TEST_F(KeyFileSigner, SymbolicLinksAreReplacedNeverWrittenThrough) {
     EXPECT_EQ(testing_support::ReadFile(victim), "not yours");
     EXPECT_FALSE(fs::exists(work.path() / "created-through-link"));
     ExpectVerifies("temppkcs12");  // both are now regular files of the owner only
+}
+
+// The signer reads both files back by name: in a folder where another user could swap them for a
+// link to a private file of the signing user, the call fails before anything is written.
+TEST_F(KeyFileSigner, AFolderOthersCanChangeIsRefusedNamingIt) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;  // 0 keeps the owner; another uid needs root to give away
+        const char* reason;  // empty: the call succeeds
+    } cases[] = {
+        {"writable by others", 0777, 0, "other users can write to the folder"},
+        {"writable by its group", 0770, 0, "other users can write to the folder"},
+        {"of another user", 0755, 4242, "belongs to user 4242"},
+        {"sticky and writable by all", 01777, 0, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.owner != 0 && geteuid() != 0) continue;  // only root can hand a folder to another user
+        ASSERT_EQ(chmod(work.path().c_str(), c.mode), 0) << c.name;
+        if (c.owner != 0) {
+            ASSERT_EQ(chown(work.path().c_str(), c.owner, static_cast<gid_t>(-1)), 0) << c.name;
+        }
+        const Call call = Sign(KeyFile("current.p12"), text::FromUtf8(keyfile_test::kPassword));
+        if (*c.reason == '\0') {
+            EXPECT_EQ(call.hr, S_OK) << c.name;
+            EXPECT_EQ(call.result, keyfilesigner::kSignOk) << c.name;
+            fs::remove(work.path() / "temppkcs12.sig");
+            fs::remove(work.path() / "temppkcs12.cer");
+        } else {
+            EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << c.name;
+            EXPECT_NE(call.description.find(c.reason), std::string::npos) << c.name << ": " << call.description;
+            EXPECT_NE(call.description.find(work.str()), std::string::npos) << c.name << ": " << call.description;
+        }
+        EXPECT_TRUE(NoOutputFiles()) << c.name;
+        if (c.owner != 0) {
+            ASSERT_EQ(chown(work.path().c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+        }
+    }
+    chmod(work.path().c_str(), 0700);
 }
 
 TEST_F(KeyFileSigner, AFileThatCannotBeWrittenLeavesNeither) {

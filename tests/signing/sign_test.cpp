@@ -255,4 +255,61 @@ TEST_F(SignTest, ATemporaryFileThatCannotBeDeletedFailsTheCall) {
     EXPECT_EQ(control.getErrorCode(), "0");
 }
 
+// The component reads Base64.enc again by name. Another user who can rename entries of the folder
+// could put a link to, or a copy of, a private file there first: the call then fails rather than
+// return those bytes as a signature.
+TEST_F(SignTest, AFolderOthersCanChangeIsRefusedNamingIt) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;  // 0 keeps the owner; another uid needs root to give away
+        const char* reason;  // empty: the call succeeds
+    } cases[] = {
+        {"writable by others", 0777, 0, "other users can write to the folder"},
+        {"writable by its group", 0770, 0, "other users can write to the folder"},
+        {"of another user", 0755, 4242, "belongs to user 4242"},
+        {"sticky and writable by all", 01777, 0, ""},
+        {"private", 0700, 0, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.owner != 0 && geteuid() != 0) continue;  // only root can hand a folder to another user
+        ASSERT_EQ(chmod(cwdDir.path().c_str(), c.mode), 0) << c.name;
+        if (c.owner != 0) {
+            ASSERT_EQ(chown(cwdDir.path().c_str(), c.owner, static_cast<gid_t>(-1)), 0) << c.name;
+        }
+        ts::CallResult r = control.Invoke(1, {"hello", "rsa-sha1"});
+        if (*c.reason == '\0') {
+            EXPECT_EQ(r.hr, S_OK) << c.name << ": " << r.description;
+        } else {
+            EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << c.name;
+            EXPECT_EQ(r.value.vt, VT_EMPTY) << c.name;
+            EXPECT_NE(r.description.find(c.reason), std::string::npos) << c.name << ": " << r.description;
+            EXPECT_NE(r.description.find(cwdDir.str()), std::string::npos) << c.name << ": " << r.description;
+        }
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(cwdDir.path() / "Base64.enc"))) << c.name;
+        EXPECT_EQ(control.getErrorCode(), "0") << c.name;
+        if (c.owner != 0) {
+            ASSERT_EQ(chown(cwdDir.path().c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+        }
+    }
+    chmod(cwdDir.path().c_str(), 0700);
+}
+
+TEST_F(SignTest, ABase64EncReplacedDuringTheConversionFailsTheCall) {
+    ts::TempDir elsewhere;
+    const auto secret = elsewhere.path() / "private.key";
+    ts::WriteFile(secret, "PRIVATE-BYTES");
+    chmod(secret.c_str(), 0600);
+    ts::ScopedEnv secretPath("FAKE_BASE64_SECRET", secret.string());
+    for (const char* mode : {"swap-link", "swap-file"}) {
+        UseFakeBase64(mode);  // the stand-in swaps the name, then reads it
+        ts::CallResult r = control.Invoke(1, {"hello", "rsa-sha1"});
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << mode;
+        EXPECT_EQ(r.value.vt, VT_EMPTY) << mode;
+        EXPECT_NE(r.description.find("replaced while it was being read"), std::string::npos) << r.description;
+        EXPECT_EQ(ts::ReadFile(secret), "PRIVATE-BYTES") << mode;
+        std::filesystem::remove(cwdDir.path() / "Base64.enc");
+    }
+}
+
 }  // namespace
