@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "platform/com/com_ptr.h"
-#include "platform/com/variant_util.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 #include "signer/globals.h"
 #include "signer/modGeneral.h"
+#include "signer/output_text.h"
 #include "signer/status_codes.h"
 #include "signing/identities.h"
 
@@ -60,17 +60,6 @@ private:
     com::ComPtr<IDispatch> control_;
     bool closeCalled_ = false;
 };
-
-// Stores a text in an output variant (or where a by-reference variant points).
-void StoreText(VARIANT& target, const std::u16string& text) {
-    com::BStr value(text);
-    if (value.get() == nullptr) runtime::Raise(runtime::kErrOutOfMemory);
-    VARIANT view;
-    VariantInit(&view);
-    view.vt = VT_BSTR;
-    view.bstrVal = value.get();
-    if (FAILED(com::AssignVariant(&target, view))) runtime::Raise(runtime::kErrTypeMismatch);
-}
 
 // Steps 4 to 10, under trap B: sign, fetch the certificate, close.
 bool SignAndFetch(SigningControl& Sign, const std::u16string& dataToBeSign, const std::u16string& signAlg,

@@ -1,5 +1,7 @@
 #include "signer/globals.h"
 
+#include "signer/dlgUnlocking.h"
+
 namespace signer {
 
 thread_local LONG glngErrorNumber = 0;
@@ -10,6 +12,7 @@ void ResetComponentStateForTesting() {
     glngErrorNumber = 0;
     gblnTrace = false;
     gintTraceFile = runtime::AppendFile();
+    UnloadUnlockingDialog();
 }
 
 }  // namespace signer

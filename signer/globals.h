@@ -14,7 +14,8 @@ extern thread_local bool gblnTrace;
 // The trace log while it is open.
 extern thread_local runtime::AppendFile gintTraceFile;
 
-// Puts the state back as it is when the component is loaded (closing an open trace log).
+// Puts the state back as it is when the component is loaded (closing an open trace log and
+// unloading the unlock dialog).
 void ResetComponentStateForTesting();
 
 }  // namespace signer

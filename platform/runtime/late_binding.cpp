@@ -87,20 +87,48 @@ com::ComPtr<IDispatch> CreateObject(REFCLSID clsid, REFIID iid) {
     return object;
 }
 
-com::Variant CallMethod(IDispatch* object, DISPID id, std::initializer_list<VARIANTARG> args) {
+com::ComPtr<IDispatch> CreateObject(std::u16string_view progId) {
+    const std::u16string name(progId);
+    CLSID clsid{};
+    HRESULT hr = CLSIDFromProgID(name.c_str(), &clsid);
+    if (FAILED(hr)) RaiseWithDetail(hr, text::ToUtf8(name));
+    return CreateObject(clsid, IID_IDispatch);
+}
+
+namespace {
+
+com::Variant Invoke(IDispatch* object, DISPID id, WORD flags, DISPPARAMS& params) {
     if (object == nullptr) RaiseResult(E_POINTER);
+    com::Variant result;
+    ExcepInfo exception;
+    UINT argErr = 0;
+    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                                flags == DISPATCH_PROPERTYPUT ? nullptr : result.put(), &exception.info, &argErr);
+    if (hr == DISP_E_EXCEPTION) RaiseMemberException(exception.info);
+    if (FAILED(hr)) RaiseResult(hr);
+    return result;
+}
+
+}  // namespace
+
+com::Variant CallMethod(IDispatch* object, DISPID id, std::initializer_list<VARIANTARG> args) {
     // DISPPARAMS holds the arguments last first.
     std::vector<VARIANTARG> reversed(args.begin(), args.end());
     std::reverse(reversed.begin(), reversed.end());
     DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    com::Variant result;
-    ExcepInfo exception;
-    UINT argErr = 0;
-    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.put(),
-                                &exception.info, &argErr);
-    if (hr == DISP_E_EXCEPTION) RaiseMemberException(exception.info);
-    if (FAILED(hr)) RaiseResult(hr);
-    return result;
+    return Invoke(object, id, DISPATCH_METHOD, params);
+}
+
+com::Variant GetProperty(IDispatch* object, DISPID id) {
+    DISPPARAMS params{nullptr, nullptr, 0, 0};
+    return Invoke(object, id, DISPATCH_PROPERTYGET, params);
+}
+
+void SetProperty(IDispatch* object, DISPID id, const VARIANT& value) {
+    VARIANTARG arg = value;  // a view: the caller keeps owning the value
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&arg, &named, 1, 1};
+    Invoke(object, id, DISPATCH_PROPERTYPUT, params);
 }
 
 std::u16string CStr(const VARIANT& value) {
@@ -111,5 +139,7 @@ std::u16string CStr(const VARIANT& value) {
 bool CBool(const VARIANT& value) { return Converted(value, VT_BOOL).get().boolVal != VARIANT_FALSE; }
 
 LONG CLng(const VARIANT& value) { return Converted(value, VT_I4).get().lVal; }
+
+short CInt(const VARIANT& value) { return Converted(value, VT_I2).get().iVal; }
 
 }  // namespace runtime

@@ -36,6 +36,9 @@ private:
 // object model's text for it and, in parentheses, the reason the creation gave.
 com::ComPtr<IDispatch> CreateObject(REFCLSID clsid, REFIID iid);
 
+// Creates an instance of the class that the ProgID names, through IDispatch; failures as above.
+com::ComPtr<IDispatch> CreateObject(std::u16string_view progId);
+
 // Raises a failed creation's result as CreateObject does, for creations through other interfaces.
 [[noreturn]] void RaiseCreationFailure(HRESULT hr);
 // Raises a failed call's result with the object model's text for it.
@@ -46,10 +49,16 @@ com::ComPtr<IDispatch> CreateObject(REFCLSID clsid, REFIID iid);
 // other failure raises the HRESULT with the object model's text for it.
 com::Variant CallMethod(IDispatch* object, DISPID id, std::initializer_list<VARIANTARG> args = {});
 
+// Reads and writes a property (DISPATCH_PROPERTYGET / DISPATCH_PROPERTYPUT); failures as for
+// CallMethod.
+com::Variant GetProperty(IDispatch* object, DISPID id);
+void SetProperty(IDispatch* object, DISPID id, const VARIANT& value);
+
 // Conversions of a value (followed through VT_BYREF). A value that does not convert, or is out
 // of the target's range, raises 13 (type mismatch); no memory raises 7.
 std::u16string CStr(const VARIANT& value);
 bool CBool(const VARIANT& value);
 LONG CLng(const VARIANT& value);
+short CInt(const VARIANT& value);
 
 }  // namespace runtime

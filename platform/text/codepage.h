@@ -2,6 +2,7 @@
 // The code page defaults to 1252; a host sets another through SetACP or CHEQUESIGN_CODEPAGE.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ std::u16string FromAnsi(std::string_view ansi);
 // UTF-8 <-> UTF-16, for tools, files and tests.
 std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view wide);
+
+// UTF-8 to UTF-16 with no buffer of its own, for secrets that must leave no copy behind: writes
+// the code units to out (when out is not null) and returns their number. A byte that starts no
+// valid sequence becomes U+FFFD.
+std::size_t DecodeUtf8(std::string_view utf8, char16_t* out);
 
 // A BSTR's text (null reads as empty).
 std::u16string_view View(BSTR text);

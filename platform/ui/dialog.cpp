@@ -100,6 +100,11 @@ std::string Dialog::GetText(int id) const {
     return c ? c->text : std::string();
 }
 
+std::string_view Dialog::TextView(int id) const {
+    const Control* c = Find(id);
+    return c ? std::string_view(c->text) : std::string_view();
+}
+
 void Dialog::SetText(int id, std::string_view text) {
     Control* c = Find(id);
     if (c == nullptr || c->text == text) return;
@@ -240,6 +245,8 @@ void Dialog::End(int result) {
 }
 
 bool Dialog::Init() {
+    ended_ = false;
+    result_ = 0;
     if (handler_.OnInit(*this)) SetFocus(FirstTabStop());
     return !ended_;
 }

@@ -16,6 +16,8 @@ class Dialog;
 
 // The result of a dialog that could not be shown.
 inline constexpr int kDialogNotShown = -1;
+// The result of a form that its own code hid.
+inline constexpr int kFormHidden = -2;
 
 // The owner's side of a dialog. Buttons, Escape and the close box arrive here; the owner ends the
 // dialog with Dialog::End. The defaults behave like a plain dialog: OK and Cancel end it with
@@ -54,6 +56,8 @@ public:
     std::optional<int> FindControl(std::string_view idOrName) const;
 
     std::string GetText(int id) const;
+    // The text in place, without a copy; valid until the text changes.
+    std::string_view TextView(int id) const;
     // Sets the text as a program does: the text limit does not apply. An edit reports the change.
     void SetText(int id, std::string_view text);
     // The text as it is drawn: the mask character for each character of a password field.
@@ -89,7 +93,7 @@ public:
     bool Ended() const { return ended_; }
     int Result() const { return result_; }
 
-    // Hooks for RunModal.
+    // Hooks for RunModal. Init starts a showing (a kept dialog may be shown again).
     bool Init();
     void Show();
 
@@ -118,5 +122,8 @@ std::string WithoutAccelerator(std::string_view caption);
 // Shows the dialog modally through the process's UI backend and returns the value it was ended
 // with, or kDialogNotShown. One transcript line records it (password fields masked).
 int RunModal(const DialogTemplate& tmpl, DialogHandler& handler);
+// Shows a dialog object that its owner keeps between showings (a form), so its controls keep
+// their texts and states from one showing to the next.
+int RunModal(Dialog& dialog);
 
 }  // namespace ui

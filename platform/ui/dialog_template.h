@@ -58,6 +58,9 @@ enum ControlStyle : std::uint32_t {
 // An identifier for a control that no code refers to (labels).
 inline constexpr int kStaticId = -1;
 
+// A colour as 0xRRGGBB; kNoColor leaves the backend's own colour.
+inline constexpr std::int32_t kNoColor = -1;
+
 struct ControlTemplate {
     int id = kStaticId;
     std::string name;  // forms name their controls ("cmdBrowse"); may be empty
@@ -66,6 +69,8 @@ struct ControlTemplate {
     Rect rect;
     std::uint32_t style = 0;
     char passwordChar = '*';  // used when style has kPassword
+    std::int32_t backColor = kNoColor;    // the fill behind the control (a panel's or band's colour)
+    std::int32_t borderColor = kNoColor;  // the outline drawn around it
 
     bool Has(ControlStyle s) const { return (style & s) != 0; }
 };
@@ -79,6 +84,7 @@ struct DialogTemplate {
     Units units = Units::DialogUnits;
     Rect rect;
     std::uint32_t style = 0;
+    std::int32_t backColor = kNoColor;
     std::vector<ControlTemplate> controls;  // in tab order
 
     bool Has(DialogStyle s) const { return (style & s) != 0; }

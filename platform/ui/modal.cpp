@@ -16,6 +16,7 @@ std::string ResultWord(int result) {
         case IDOK: return "ok";
         case IDCANCEL: return "cancel";
         case kDialogNotShown: return "unavailable";
+        case kFormHidden: return "hidden";
         default: return std::to_string(result);
     }
 }
@@ -36,6 +37,18 @@ std::string DialogLine(const Dialog& d) {
     return line + " answer=" + ResultWord(d.Result());
 }
 
+// Runs one showing of the dialog and records it.
+void RunShowing(Backend& backend, Dialog& dialog) {
+    // A dialog may end in its own opening (a handler that ends it at once).
+    if (dialog.Init()) {
+        dialog.Show();
+        if (!dialog.Ended()) backend.RunDialog(dialog);
+    }
+    std::string line = DialogLine(dialog);
+    transcript::Append(line);
+    SecureWipe(line);
+}
+
 }  // namespace
 
 int RunModal(const DialogTemplate& tmpl, DialogHandler& handler) {
@@ -47,19 +60,31 @@ int RunModal(const DialogTemplate& tmpl, DialogHandler& handler) {
             return;
         }
         Dialog dialog(tmpl, handler);
-        // A dialog may end in its own opening (a handler that ends it at once).
-        if (dialog.Init()) {
-            dialog.Show();
-            if (!dialog.Ended()) backend.RunDialog(dialog);
-        }
+        RunShowing(backend, dialog);
         result = dialog.Result();
-        std::string line = DialogLine(dialog);
-        transcript::Append(line);
-        SecureWipe(line);
     });
     } catch (...) {
         // A hook that throws ends the dialog; its owner sees a dialog that could not be shown.
         transcript::Problem(DialogHead(tmpl) + " failed with an exception");
+        return kDialogNotShown;
+    }
+    return result;
+}
+
+int RunModal(Dialog& dialog) {
+    int result = kDialogNotShown;
+    try {
+        detail::WithBackend([&](Backend& backend) {
+            if (!backend.CanShow()) {
+                transcript::Append(DialogHead(dialog.Template()) + " answer=" + ResultWord(kDialogNotShown));
+                return;
+            }
+            RunShowing(backend, dialog);
+            result = dialog.Result();
+        });
+    } catch (...) {
+        transcript::Problem(DialogHead(dialog.Template()) + " failed with an exception");
+        if (!dialog.Ended()) dialog.End(kDialogNotShown);
         return kDialogNotShown;
     }
     return result;

@@ -1,0 +1,133 @@
+// clsSoftware's one operation: the unlock dialog, the key-file signer, and the two temporary
+// files read back as base64 and deleted. One trap covers the whole call.
+#include "signer/clsSoftware.h"
+
+#include <optional>
+#include <string_view>
+
+#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/kill.h"
+#include "platform/ui/messagebox.h"
+#include "signer/dlgUnlocking.h"
+#include "signer/globals.h"
+#include "signer/keyfile_signer_call.h"
+#include "signer/keyfile_texts.h"
+#include "signer/modGeneral.h"
+#include "signer/output_text.h"
+#include "signer/status_codes.h"
+
+namespace signer {
+
+namespace {
+
+constexpr std::u16string_view kBaseName = u"temppkcs12";
+constexpr std::u16string_view kCertificateExtension = u".cer";
+constexpr std::u16string_view kSignatureExtension = u".sig";
+
+// Owns the password handed to the key-file signer: wiped before it is freed.
+class SecretBstr {
+public:
+    explicit SecretBstr(BSTR text) : text_(text) {
+        if (text_ == nullptr) runtime::Raise(runtime::kErrOutOfMemory);
+    }
+    ~SecretBstr() {
+        volatile char16_t* p = text_;
+        for (UINT i = 0, n = SysStringLen(text_); i < n; ++i) p[i] = 0;
+        SysFreeString(text_);
+    }
+    SecretBstr(const SecretBstr&) = delete;
+    SecretBstr& operator=(const SecretBstr&) = delete;
+    BSTR get() const { return text_; }
+
+private:
+    BSTR text_;
+};
+
+void Show(dlgUnlocking& dialog) {
+    if (!dialog.Show())
+        runtime::Raise(runtime::kErrInternal, u"The dialog dlgUnlocking could not be shown");
+}
+
+void Message(const char* text) {
+    MessageBoxA(nullptr, text, keyfile_text::kTitle, MB_OK | MB_ICONERROR);
+}
+
+// The files are read and deleted in the current directory: a base name that names a folder, or
+// another directory, is refused rather than followed.
+void CheckBaseName(std::u16string_view baseName) {
+    if (baseName.empty() || baseName == u"." || baseName == u".." ||
+        baseName.find_first_of(u"/\\\0", 0, 3) != std::u16string_view::npos)
+        runtime::Raise(runtime::kErrBadFileNameOrNumber);
+}
+
+enum class Outcome { Signed, Cancelled, UnknownAnswer };
+
+Outcome SignWithKeyFile(std::u16string& dataToBeSign, VARIANT& signValue, VARIANT& certificate) {
+    dlgUnlocking& dialog = UnlockingDialog();
+    std::optional<KeyFileSignerObject> keyFileSigner;  // one per call, reused on every retry
+    for (;;) {
+        Show(dialog);
+        if (dialog.cancel()) {
+            dialog.Clear(dlgUnlocking::txtPassword);
+            dialog.Clear(dlgUnlocking::txtFilePath);
+            return Outcome::Cancelled;
+        }
+        std::u16string baseName(kBaseName);
+        if (!keyFileSigner) keyFileSigner.emplace();
+        short result;
+        {
+            SecretBstr password(dialog.TextAsBstr(dlgUnlocking::txtPassword));
+            result = keyFileSigner->Sign(dataToBeSign, dialog.Text(dlgUnlocking::txtFilePath), password.get(),
+                                         baseName);
+        }
+        switch (result) {
+            case keyfilesigner::kSignBadKeyFile:
+                Message(keyfile_text::kInvalidKeyFile);
+                dialog.Clear(dlgUnlocking::txtFilePath);
+                continue;
+            case keyfilesigner::kSignBadPassword:
+                Message(keyfile_text::kInvalidPin);
+                dialog.Clear(dlgUnlocking::txtPassword);
+                continue;
+            case keyfilesigner::kSignOk: break;
+            default: return Outcome::UnknownAnswer;
+        }
+
+        dialog.Clear(dlgUnlocking::txtPassword);
+        CheckBaseName(baseName);
+        const std::u16string certificateFile = baseName + std::u16string(kCertificateExtension);
+        const std::u16string signatureFile = baseName + std::u16string(kSignatureExtension);
+        Base64Reader base64;
+        StoreText(certificate, base64.EncodeFile(certificateFile));
+        StoreText(signValue, base64.EncodeFile(signatureFile));
+        runtime::Kill(certificateFile);
+        runtime::Kill(signatureFile);
+        return Outcome::Signed;
+    }
+}
+
+}  // namespace
+
+bool clsSoftware::clsIcrypto_signing(std::u16string& dataToBeSign, std::u16string& /*signAlg*/,
+                                     VARIANT& signValue, VARIANT& certificate) {
+    Outcome outcome;
+    try {
+        outcome = SignWithKeyFile(dataToBeSign, signValue, certificate);
+    } catch (...) {
+        const runtime::Error error = runtime::CurrentError();
+        glngErrorNumber = signer_status::kStepFailed;
+        modGeneral::LogError(glngErrorNumber, error.Description());
+        return false;
+    }
+    switch (outcome) {
+        case Outcome::Signed: return true;
+        case Outcome::Cancelled: return false;  // the status code stays as it was
+        case Outcome::UnknownAnswer: break;
+    }
+    glngErrorNumber = signer_status::kStepFailed;
+    modGeneral::LogError(glngErrorNumber, keyfile_text::kUnknownError);
+    return false;
+}
+
+}  // namespace signer
