@@ -26,6 +26,7 @@ public:
     void Clear(std::string_view box) { SetText(box, u""); }
 
 private:
+    friend class dlgUnlockingTestAccess;
     void Form_Load() override;
     void Form_Paint() override;
     void Change(std::string_view control) override;

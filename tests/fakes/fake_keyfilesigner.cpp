@@ -1,0 +1,138 @@
+// A test double of the key-file signer class, registered under its class identifier, for the
+// answers the real signer does not give (1, -1, a text), failed calls and a changed base name.
+// It counts its instances and logs every call.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "platform/com/object.h"
+#include "platform/text/codepage.h"
+#include "tests/fakes/fake_keyfilesigner_api.h"
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct State {
+    std::vector<std::string> answers{"0"};
+    std::size_t next = 0;
+    HRESULT failure = S_OK;
+    std::string failureText;
+    std::optional<std::string> rename;
+    std::string log;
+    long live = 0;
+    long created = 0;
+};
+
+State g_state;
+
+std::string Utf8(BSTR text) { return text::ToUtf8(text::View(text)); }
+
+void WriteFile(const std::string& name, const char* content) {
+    if (FILE* f = std::fopen(name.c_str(), "wb")) {
+        std::fputs(content, f);
+        std::fclose(f);
+    }
+}
+
+void Answer(const std::string& answer, VARIANT* result) {
+    VariantInit(result);
+    char* end = nullptr;
+    const long value = std::strtol(answer.c_str(), &end, 10);
+    if (!answer.empty() && *end == '\0' && value >= -32768 && value <= 32767) {
+        result->vt = VT_I2;
+        result->iVal = static_cast<SHORT>(value);
+    } else {
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(text::FromUtf8(answer).c_str());
+    }
+}
+
+class FakeKeyFileSigner : public com::Object<IDispatch> {
+public:
+    FakeKeyFileSigner() : number_(++g_state.created) { ++g_state.live; }
+    ~FakeKeyFileSigner() override { --g_state.live; }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        static const IID kIid = MakeGuid(keyfilesigner::kIid);
+        return com::QueryFrom(iid, object, {{kIid, this}, {IID_IDispatch, this}});
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+    // Arguments arrive last first: base name, password, path, text.
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                   UINT*) override {
+        if (id != keyfilesigner::kDispSign) return DISP_E_MEMBERNOTFOUND;
+        if (params == nullptr || params->cArgs != 4) return DISP_E_BADPARAMCOUNT;
+        VARIANT* args = params->rgvarg;
+        if (args[0].vt != (VT_BYREF | VT_BSTR) || args[1].vt != VT_BSTR || args[2].vt != VT_BSTR ||
+            args[3].vt != (VT_BYREF | VT_BSTR))
+            return DISP_E_TYPEMISMATCH;
+        BSTR* baseName = args[0].pbstrVal;
+        g_state.log += std::to_string(number_) + ":" + Utf8(args[2].bstrVal) + "|" + Utf8(args[1].bstrVal) + "|" +
+                       Utf8(*baseName) + "\n";
+        if (g_state.failure != S_OK) {
+            if (info != nullptr) {
+                *info = EXCEPINFO{};
+                info->scode = g_state.failure;
+                info->bstrDescription = SysAllocString(text::FromUtf8(g_state.failureText).c_str());
+            }
+            return DISP_E_EXCEPTION;
+        }
+        if (g_state.rename) {
+            SysFreeString(*baseName);
+            *baseName = SysAllocString(text::FromUtf8(*g_state.rename).c_str());
+        }
+        const std::string& answer = g_state.answers[std::min(g_state.next, g_state.answers.size() - 1)];
+        ++g_state.next;
+        if (answer == "0") {
+            WriteFile(Utf8(*baseName) + ".cer", "CERT");
+            WriteFile(Utf8(*baseName) + ".sig", "SIG");
+        }
+        if (result != nullptr) Answer(answer, result);
+        return S_OK;
+    }
+
+private:
+    long number_;
+};
+
+}  // namespace
+
+FAKE_EXPORT void fake_keyfilesigner_reset(void) { g_state = State(); }
+
+FAKE_EXPORT void fake_keyfilesigner_answer(const char* answers) {
+    g_state.answers.clear();
+    g_state.next = 0;
+    std::istringstream in(answers ? answers : "0");
+    for (std::string answer; std::getline(in, answer, ',');) g_state.answers.push_back(answer);
+    if (g_state.answers.empty()) g_state.answers.push_back("0");
+}
+
+FAKE_EXPORT void fake_keyfilesigner_fail(long scode, const char* description) {
+    g_state.failure = static_cast<HRESULT>(scode);
+    g_state.failureText = description ? description : "";
+}
+
+FAKE_EXPORT void fake_keyfilesigner_rename(const char* baseName) {
+    g_state.rename = baseName ? std::optional<std::string>(baseName) : std::nullopt;
+}
+
+FAKE_EXPORT long fake_keyfilesigner_live(void) { return g_state.live; }
+FAKE_EXPORT long fake_keyfilesigner_created(void) { return g_state.created; }
+FAKE_EXPORT const char* fake_keyfilesigner_log(void) { return g_state.log.c_str(); }
+
+FAKE_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+    static const CLSID kClsid = MakeGuid(keyfilesigner::kClsid);
+    return com::GetClassObject<FakeKeyFileSigner>(clsid, kClsid, iid, object);
+}

@@ -1,0 +1,226 @@
+// clsSoftware against a test double registered under the key-file signer's class identifier:
+// answers the real signer does not give, failed calls, a changed base name, retries on one object,
+// and the outside classes missing from the registry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "platform/com/hresult_text.h"
+#include "platform/loader/loader.h"
+#include "platform/registry/registry.h"
+#include "platform/runtime/error.h"
+#include "platform/ui/service.h"
+#include "signer/globals.h"
+#include "tests/fakes/fake_keyfilesigner_api.h"
+#include "tests/signer/software_fixture.h"
+#include "tests/support/com_registration.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+constexpr HRESULT kAutomationError = static_cast<HRESULT>(0x80004005u);
+const std::string kPath = "/keys/signer.p12";
+
+// The double, loaded as class creation loads it, scripted through its exports.
+class FakeSigner {
+public:
+    FakeSigner() {
+        HMODULE module = LoadLibraryA(Path().c_str());
+        if (module == nullptr) throw std::runtime_error(loader::LastError());
+        auto need = [&](const char* name) {
+            FARPROC f = GetProcAddress(module, name);
+            if (f == nullptr) throw std::runtime_error(std::string("the double lacks ") + name);
+            return f;
+        };
+        reset = reinterpret_cast<fake_keyfilesigner_reset_fn>(need("fake_keyfilesigner_reset"));
+        answer = reinterpret_cast<fake_keyfilesigner_answer_fn>(need("fake_keyfilesigner_answer"));
+        fail = reinterpret_cast<fake_keyfilesigner_fail_fn>(need("fake_keyfilesigner_fail"));
+        rename = reinterpret_cast<fake_keyfilesigner_rename_fn>(need("fake_keyfilesigner_rename"));
+        live = reinterpret_cast<fake_keyfilesigner_count_fn>(need("fake_keyfilesigner_live"));
+        created = reinterpret_cast<fake_keyfilesigner_count_fn>(need("fake_keyfilesigner_created"));
+        log_ = reinterpret_cast<fake_keyfilesigner_log_fn>(need("fake_keyfilesigner_log"));
+        reset();
+    }
+    ~FakeSigner() { reset(); }
+    static std::string Path() { return std::string(CS_BUILD_DIR) + "/tests/fakes/fake_keyfilesigner.so"; }
+    void Register() { testing_support::RegisterClassEntries(keyfilesigner::kProgId, keyfilesigner::kClsid, Path()); }
+    Lines Log() const {
+        Lines lines;
+        std::istringstream in(log_());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fake_keyfilesigner_reset_fn reset;
+    fake_keyfilesigner_answer_fn answer;
+    fake_keyfilesigner_fail_fn fail;
+    fake_keyfilesigner_rename_fn rename;
+    fake_keyfilesigner_count_fn live;
+    fake_keyfilesigner_count_fn created;
+
+private:
+    fake_keyfilesigner_log_fn log_;
+};
+
+// Removes a class's registration, so that creating it fails as for a class never registered.
+void Unregister(const std::string& clsid) {
+    ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, ("CLSID\\" + clsid).c_str()), ERROR_SUCCESS);
+}
+
+class SoftwareDoubleTest : public SoftwareTest {
+protected:
+    void SetUp() override {
+        SoftwareTest::SetUp();
+        signer.Register();
+    }
+    FakeSigner signer;
+};
+
+std::string ErrorBox(const std::string& text) {
+    return "messagebox title=\"Zorvan\" text=\"" + text + "\" buttons=ok icon=error answer=ok";
+}
+
+TEST_F(SoftwareDoubleTest, ThreeWrongPasswordsThenTheRightOneUseOneSignerObject) {
+    signer.answer("102,102,102,0");
+    // Each password is one character: after a repaint OK comes back with the first one typed.
+    Script({"click cmdBrowse", "file " + kPath, "type txtPassword a", "click cmdOK", "answer ok",
+            "type txtPassword b", "click cmdOK", "answer ok", "type txtPassword c", "click cmdOK", "answer ok",
+            "type txtPassword d", "click cmdOK"});
+    ASSERT_TRUE(Sign(u"<SignedInfo/>"));
+    EXPECT_EQ(signer.Log(), (Lines{"1:" + kPath + "|a|temppkcs12", "1:" + kPath + "|b|temppkcs12",
+                                   "1:" + kPath + "|c|temppkcs12", "1:" + kPath + "|d|temppkcs12"}));
+    EXPECT_EQ(signer.created(), 1);
+    EXPECT_EQ(signer.live(), 0);
+    const std::string invalidPin = ErrorBox("Invalid Pin,Please try Again");
+    EXPECT_EQ(Boxes(), (Lines{invalidPin, invalidPin, invalidPin}));
+    EXPECT_EQ(Showings().size(), 4u);
+    EXPECT_FALSE(ui::ScriptRanOut());
+    EXPECT_EQ(SignValue(), "U0lH");  // "SIG"
+    EXPECT_EQ(Certificate(), "Q0VSVA==");  // "CERT"
+    EXPECT_TRUE(WorkEmpty());
+}
+
+TEST_F(SoftwareDoubleTest, TheBaseNameIsReadBackFromTheVariable) {
+    signer.rename("other");
+    Script({"click cmdBrowse", "file " + kPath, "type txtPassword pw", "click cmdOK"});
+    ASSERT_TRUE(Sign(u"<SignedInfo/>"));
+    EXPECT_EQ(SignValue(), "U0lH");
+    EXPECT_TRUE(WorkEmpty());
+}
+
+TEST_F(SoftwareDoubleTest, EachCallHasItsOwnSignerObject) {
+    Script({"click cmdBrowse", "file " + kPath, "type txtPassword pw", "click cmdOK", "type txtPassword pw",
+            "click cmdOK"});
+    ASSERT_TRUE(Sign(u"<SignedInfo/>"));
+    ASSERT_TRUE(Sign(u"<SignedInfo/>"));
+    EXPECT_EQ(signer.created(), 2);
+    EXPECT_EQ(signer.live(), 0);
+}
+
+TEST_F(SoftwareDoubleTest, CancelTouchesNeitherTheSignerNorTheStatusCode) {
+    signer::glngErrorNumber = 418;
+    Script({"click cmdBrowse", "file " + kPath, "type txtPassword pw", "click cmdCancel"});
+    EXPECT_FALSE(Sign(u"<SignedInfo/>"));
+    EXPECT_EQ(signer::glngErrorNumber, 418);
+    EXPECT_EQ(signer.created(), 0);
+    EXPECT_EQ(PathBox(), "");
+    EXPECT_EQ(PasswordBox(), "");
+    EXPECT_FALSE(fs::exists(ErrorLogPath()));
+    EXPECT_TRUE(WorkEmpty());
+}
+
+struct FailureRow {
+    const char* name;
+    void (*arrange)(FakeSigner&, const fs::path& work);
+    std::string description;  // of the one error-log line; a prefix when it ends in "("
+    bool passwordKept;        // a failure after a 0 answer comes after the password box was cleared
+    bool filesLeft;           // the signer's files stay when a failure comes after they were written
+    friend void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class SoftwareFailure : public SoftwareDoubleTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(SoftwareFailure, Gives909WithALogLineAndKeepsTheBoxes) {
+    const FailureRow& row = GetParam();
+    row.arrange(signer, work_.path());
+    Script({"click cmdBrowse", "file " + kPath, "type txtPassword pw", "click cmdOK"});
+    signer::glngErrorNumber = 5;
+    EXPECT_FALSE(Sign(u"<SignedInfo/>"));
+    EXPECT_EQ(signer::glngErrorNumber, 909);
+    const std::string log = ErrorLog();
+    if (row.description.ends_with("(")) {
+        const std::string head = ErrorLine(909, row.description);
+        EXPECT_EQ(log.substr(0, head.size() - 3), head.substr(0, head.size() - 3)) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    } else {
+        EXPECT_EQ(log, ErrorLine(909, row.description));
+    }
+    EXPECT_EQ(PathBox(), kPath);
+    EXPECT_EQ(PasswordBox(), row.passwordKept ? "pw" : "");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Showings().size(), 1u);
+    EXPECT_EQ(WorkEmpty(), !row.filesLeft);
+    EXPECT_EQ(signer.live(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SoftwareFailure,
+    ::testing::Values(
+        FailureRow{"AnswerOne", [](FakeSigner& s, const fs::path&) { s.answer("1"); },
+                   "Unknown Error While Signing the data", true, false},
+        FailureRow{"AnswerMinusOne", [](FakeSigner& s, const fs::path&) { s.answer("-1"); },
+                   "Unknown Error While Signing the data", true, false},
+        FailureRow{"AnswerThatIsNoNumber", [](FakeSigner& s, const fs::path&) { s.answer("ok"); },
+                   "Type mismatch", true, false},
+        FailureRow{"AnswerBeyondSixteenBits", [](FakeSigner& s, const fs::path&) { s.answer("40000"); },
+                   "Type mismatch", true, false},
+        FailureRow{"CallFails",
+                   [](FakeSigner& s, const fs::path&) { s.fail(kAutomationError, "Key store locked"); },
+                   "Key store locked", true, false},
+        FailureRow{"SignerNotRegistered",
+                   [](FakeSigner&, const fs::path&) { Unregister(keyfilesigner::kClsid); },
+                   com::DescribeHResult(REGDB_E_CLASSNOTREG) + " (", true, false},
+        FailureRow{"Base64LibNotRegistered",
+                   [](FakeSigner&, const fs::path&) {
+                       Unregister("{28656ABB-8E12-11D2-950F-000000000000}");
+                   },
+                   com::DescribeHResult(REGDB_E_CLASSNOTREG) + " (", false, true},
+        FailureRow{"BaseNameWithAFolder",
+                   [](FakeSigner& s, const fs::path& work) {
+                       fs::create_directory(work / "sub");
+                       s.rename("sub/temppkcs12");
+                   },
+                   "Bad file name or number", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoftwareDoubleTest, AnOpenFileDialogClassThatIsNotRegisteredEndsTheCallWith909) {
+    Unregister("{75AAFD57-F25C-43B5-8418-A287B60FCD6F}");
+    Script({"click cmdBrowse"});
+    EXPECT_FALSE(Sign(u"<SignedInfo/>"));
+    EXPECT_EQ(signer::glngErrorNumber, 909);
+    EXPECT_NE(ErrorLog().find(com::DescribeHResult(REGDB_E_CLASSNOTREG)), std::string::npos) << ErrorLog();
+    EXPECT_EQ(signer.created(), 0);
+}
+
+TEST_F(SoftwareDoubleTest, ADialogThatCannotBeShownEndsTheCallWith909) {
+    Script({"unavailable"});
+    EXPECT_FALSE(Sign(u"<SignedInfo/>"));
+    EXPECT_EQ(signer::glngErrorNumber, 909);
+    EXPECT_EQ(ErrorLog(), ErrorLine(909, "The dialog dlgUnlocking could not be shown"));
+}
+
+TEST_F(SoftwareDoubleTest, AnErrorLogThatCannotBeWrittenReachesTheCaller) {
+    signer.answer("1");
+    LoseFolder();
+    Script({"click cmdBrowse", "file " + kPath, "type txtPassword pw", "click cmdOK"});
+    EXPECT_THROW(Sign(u"<SignedInfo/>"), runtime::Error);
+    EXPECT_EQ(signer::glngErrorNumber, 909);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// clsSoftware with the real key-file signer, Base64Lib and Open-file dialog class, PKCS#12 files
+// made by the openssl command line, and the unlock dialog answered by UI scripts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/text/codepage.h"
+#include "platform/ui/service.h"
+#include "signer/globals.h"
+#include "tests/keyfilesigner/key_files.h"
+#include "tests/signer/software_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using keyfile_test::KeyFile;
+using Lines = std::vector<std::string>;
+
+// A SignedInfo-like text; its code page 1252 bytes are signed ("ë" is EB, "€" is 80).
+const char16_t kSignedInfo[] =
+    u"<SignedInfo xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><CanonicalizationMethod "
+    u"Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/><SignatureMethod "
+    u"Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#8120\"><DigestValue>Zo\u00EB "
+    u"\u20AC</DigestValue></Reference></SignedInfo>";
+
+std::string Ansi(std::u16string_view text) { return text::ToAnsi(text); }
+
+std::string Showing(const std::string& path, const std::string& maskedPassword) {
+    return "dialog dlgUnlocking caption=\"Zorvan - Digital Signature Authentication\" fields: txtFilePath=\"" + path +
+           "\" txtPassword=\"" + maskedPassword + "\" answer=hidden";
+}
+
+std::string ErrorBox(const std::string& text) {
+    return "messagebox title=\"Zorvan\" text=\"" + text + "\" buttons=ok icon=error answer=ok";
+}
+
+Lines Then(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class KeyFileKinds : public SoftwareTest, public ::testing::WithParamInterface<const char*> {};
+
+// Done when a current and a legacy key file sign through the dialog and openssl verifies.
+TEST_P(KeyFileKinds, SignsAndTheNextCallOffersTheSameKeyFile) {
+    const std::string file = KeyFile(GetParam());
+    Script(Then(Browse(file), {"type txtPassword " + std::string(keyfile_test::kPassword), "click cmdOK",
+                               "click cmdCancel"}));
+    signer::glngErrorNumber = 5;
+    ASSERT_TRUE(Sign(kSignedInfo));
+    ExpectVerifies(Ansi(kSignedInfo));
+    EXPECT_EQ(dataAfter_, kSignedInfo);
+    EXPECT_TRUE(WorkEmpty());  // both temporary files are gone
+    EXPECT_EQ(PathBox(), file);
+    EXPECT_EQ(PasswordBox(), "");
+    EXPECT_EQ(signer::glngErrorNumber, 5);
+
+    // The next call opens with the same file and an empty password box; Cancel clears both.
+    EXPECT_FALSE(Sign(kSignedInfo));
+    EXPECT_EQ(Showings(), (Lines{Showing(file, "*********"), Showing(file, "")}));
+    EXPECT_EQ(PathBox(), "");
+    EXPECT_EQ(PasswordBox(), "");
+    EXPECT_EQ(signer::glngErrorNumber, 5);
+    EXPECT_TRUE(WorkEmpty());
+    EXPECT_FALSE(fs::exists(ErrorLogPath()));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(ui::ScriptRanOut());
+    EXPECT_EQ(testing_support::ReadFile(script_->TranscriptPath()).find(keyfile_test::kPassword), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyFileKinds, ::testing::Values("current.p12", "legacy.p12"),
+                         [](const auto& info) { return fs::path(info.param).stem().string(); });
+
+// 101 clears the path and keeps the password, 102 the other way round; each time the dialog comes
+// back with OK disabled until the missing box is filled again.
+TEST_F(SoftwareTest, AWrongFileAndAWrongPasswordSendTheUserBackToTheDialog) {
+    const std::string bad = KeyFile("notpkcs12.p12");
+    const std::string good = KeyFile("current.p12");
+    Script(Then(Then(Browse(bad), {"type txtPassword wrong", "click cmdOK", "answer ok", "click cmdOK"}),
+                Then(Browse(good), {"click cmdOK", "answer ok", "click cmdOK",
+                                    "type txtPassword " + std::string(keyfile_test::kPassword), "click cmdOK"})));
+    ASSERT_TRUE(Sign(kSignedInfo));
+    ExpectVerifies(Ansi(kSignedInfo));
+    EXPECT_EQ(Boxes(), (Lines{ErrorBox("Invalid Digital Signature File,Please try Again"),
+                              ErrorBox("Invalid Pin,Please try Again")}));
+    EXPECT_EQ(Showings(), (Lines{Showing(bad, "*****"), Showing(good, "*****"), Showing(good, "*********")}));
+    EXPECT_FALSE(ui::ScriptRanOut());
+    EXPECT_TRUE(WorkEmpty());
+}
+
+// The password reaches the key file as typed, whatever the code page.
+TEST_F(SoftwareTest, APasswordWithCharactersBeyondTheCodePageOpensTheKeyFile) {
+    ASSERT_TRUE(SetACP(932));
+    Script(Then(Browse(KeyFile("nonascii.p12")), {"type txtPassword " + text::ToUtf8(keyfile_test::kNonAsciiPassword),
+                                                   "click cmdOK"}));
+    EXPECT_TRUE(Sign(u"<SignedInfo/>"));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SoftwareTest, ASymbolicLinkNamedLikeATemporaryFileIsNotWrittenThrough) {
+    testing_support::TempDir elsewhere;
+    const fs::path victim = elsewhere.path() / "victim";
+    testing_support::WriteFile(victim, "keep me");
+    fs::create_symlink(victim, work_.path() / "temppkcs12.sig");
+    Script(Then(Browse(KeyFile("current.p12")), {"type txtPassword " + std::string(keyfile_test::kPassword),
+                                                  "click cmdOK"}));
+    ASSERT_TRUE(Sign(kSignedInfo));
+    ExpectVerifies(Ansi(kSignedInfo));
+    EXPECT_EQ(testing_support::ReadFile(victim), "keep me");
+    EXPECT_TRUE(WorkEmpty());
+}
+
+}  // namespace
