@@ -2,13 +2,20 @@
 // made by the openssl command line, and the unlock dialog answered by UI scripts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/text/codepage.h"
 #include "platform/ui/service.h"
 #include "signer/globals.h"
 #include "tests/keyfilesigner/key_files.h"
+#include "signer/dlgUnlocking.h"
 #include "tests/signer/software_fixture.h"
+#include "tests/support/run_command.h"
+#include "tests/ui/freed_memory_watch.h"
 
 namespace {
 
@@ -108,6 +115,51 @@ TEST_F(SoftwareTest, ASymbolicLinkNamedLikeATemporaryFileIsNotWrittenThrough) {
     ExpectVerifies(Ansi(kSignedInfo));
     EXPECT_EQ(testing_support::ReadFile(victim), "keep me");
     EXPECT_TRUE(WorkEmpty());
+}
+
+// Writes bytes to a file straight from the caller's buffer, so no copy goes to the heap.
+void WriteRaw(const std::string& path, const char* bytes, std::size_t length) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes, length), static_cast<ssize_t>(length));
+    ::close(fd);
+}
+
+// The password lives in the dialog's box and in what is handed to the key-file signer; a box
+// that is cleared, a retry and the dialog's unloading leave no copy of it in freed memory, as
+// UTF-8 or as UTF-16. The password never passes through the test's own heap: openssl reads it
+// from a file, and the script is written from a stack buffer.
+TEST_F(SoftwareTest, ThePasswordLeavesNoCopyInFreedMemory) {
+    const char utf8[] = "Wm9-x4Lq";
+    char utf16[2 * (sizeof utf8 - 1)];
+    for (std::size_t i = 0; i + 1 < sizeof utf8; ++i) utf16[2 * i] = utf8[i], utf16[2 * i + 1] = 0;
+    const std::string_view needles[] = {std::string_view(utf8, sizeof utf8 - 1), std::string_view(utf16, sizeof utf16)};
+
+    testing_support::TempDir keys;
+    const std::string k = testing_support::ShellQuote(keys.str()) + "/";
+    const std::string folder = testing_support::ShellQuote(keyfile_test::KeyFileFolder()) + "/";
+    WriteRaw(keys.str() + "/pass", utf8, sizeof utf8 - 1);
+    testing_support::RunOrThrow("openssl pkcs12 -export -inkey " + folder + "key.pem -in " + folder +
+                                "cert.pem -passout file:" + k + "pass -out " + k + "mine.p12");
+    const std::string bad = KeyFile("notpkcs12.p12");
+    const std::string good = keys.str() + "/mine.p12";
+
+    for (std::string_view needle : needles) {
+        Script({});
+        char text[1024];
+        const int length = std::snprintf(text, sizeof text,
+                                          "click cmdBrowse\nfile %s\ntype txtPassword %s\nclick cmdOK\nanswer ok\n"
+                                          "click cmdBrowse\nfile %s\nclick cmdOK\n",
+                                          bad.c_str(), utf8, good.c_str());
+        WriteRaw(fs::path(script_->TranscriptPath()).replace_filename("answers.txt").string(), text,
+                 static_cast<std::size_t>(length));
+        std::fill(text, text + sizeof text, '\0');
+        ui_test::FreedMemoryWatch watch(needle);
+        EXPECT_TRUE(Sign(kSignedInfo));
+        signer::UnloadUnlockingDialog();
+        ui::ResetFromEnvironment();  // the script goes too
+        EXPECT_EQ(watch.Hits(), 0) << (needle.size() == sizeof utf16 ? "UTF-16" : "UTF-8");
+    }
 }
 
 }  // namespace
