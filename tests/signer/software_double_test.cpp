@@ -135,6 +135,17 @@ TEST_F(SoftwareDoubleTest, CancelTouchesNeitherTheSignerNorTheStatusCode) {
     EXPECT_TRUE(WorkEmpty());
 }
 
+// A dialog closed without an answer (here a script that runs out) is a Cancel: nothing is signed.
+TEST_F(SoftwareDoubleTest, ADialogClosedWithoutAnAnswerIsACancel) {
+    Script({"click cmdBrowse", "file " + kPath, "type txtPassword pw"});
+    EXPECT_FALSE(Sign(u"<SignedInfo/>"));
+    EXPECT_TRUE(ui::ScriptRanOut());
+    EXPECT_EQ(signer::glngErrorNumber, 0);
+    EXPECT_EQ(signer.created(), 0);
+    EXPECT_EQ(PasswordBox(), "");
+    EXPECT_FALSE(fs::exists(ErrorLogPath()));
+}
+
 struct FailureRow {
     const char* name;
     void (*arrange)(FakeSigner&, const fs::path& work);
