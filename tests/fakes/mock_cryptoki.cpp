@@ -1,15 +1,19 @@
 // A small scriptable Cryptoki module for tests: it plays a token with configurable slots, PIN,
 // objects and return values, and logs every call it receives with its arguments.
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "signing/cryptoki.h"
 #include "tests/fakes/mock_cryptoki_api.h"
+#include "tools/xmlsign/cryptoki_view.h"  // the information structures
 
 #define MOCK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -38,6 +42,9 @@ struct State {
     CK_OBJECT_CLASS searchClass = 0;
     bool searchDone = false;
     bool signInit = false;
+    CK_ULONG tokenFlags = p11::CKF_TOKEN_INITIALIZED | p11::CKF_LOGIN_REQUIRED | p11::CKF_USER_PIN_INITIALIZED;
+    std::string label = "mock token";
+    std::vector<CK_ULONG> mechanisms{0x1, CKM_SHA1_RSA_PKCS};
 };
 
 std::mutex g_mutex;
@@ -81,6 +88,24 @@ std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
     Log(std::string(name) + "(" + (args) + ")"); \
     if (CK_RV scripted; Scripted(name, &scripted)) return scripted;
 
+namespace {
+// A host in another process cannot call the script functions; it sets these instead, read at the
+// first C_Initialize: MOCK_P11_TOKEN_FLAGS (the token's flag word) and MOCK_P11_MECHANISMS (a
+// comma-separated list of mechanism numbers).
+void ScriptFromEnvironment() {
+    static bool read = false;
+    if (std::exchange(read, true)) return;
+    if (const char* flags = std::getenv("MOCK_P11_TOKEN_FLAGS")) g_state.tokenFlags = std::strtoul(flags, nullptr, 0);
+    if (const char* list = std::getenv("MOCK_P11_MECHANISMS")) {
+        g_state.mechanisms.clear();
+        for (char* end = nullptr; *list != '\0'; list = *end == ',' ? end + 1 : end) {
+            g_state.mechanisms.push_back(std::strtoul(list, &end, 0));
+            if (end == list) break;
+        }
+    }
+}
+}  // namespace
+
 MOCK_EXPORT void mock_p11_reset(void) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state = State{};
@@ -123,6 +148,15 @@ MOCK_EXPORT void mock_p11_set_signature_length(unsigned long length) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state.signatureLength = length;
 }
+MOCK_EXPORT void mock_p11_set_token_info(unsigned long flags, const char* label) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.tokenFlags = flags;
+    g_state.label = label;
+}
+MOCK_EXPORT void mock_p11_set_mechanisms(const unsigned long* mechanisms, unsigned long count) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.mechanisms.assign(mechanisms, mechanisms + count);
+}
 MOCK_EXPORT const char* mock_p11_log(void) {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_state.log.c_str();
@@ -134,6 +168,7 @@ MOCK_EXPORT void mock_p11_clear_log(void) {
 
 MOCK_EXPORT CK_RV C_Initialize(CK_VOID_PTR args) {
     MOCK_ENTER("C_Initialize", Ptr(args));
+    ScriptFromEnvironment();
     if (g_state.initialised) return CKR_CRYPTOKI_ALREADY_INITIALIZED;
     g_state.initialised = true;
     return CKR_OK;
@@ -291,5 +326,67 @@ MOCK_EXPORT CK_RV C_GetAttributeValue(CK_SESSION_HANDLE session, CK_OBJECT_HANDL
     }
     std::memcpy(templ[0].pValue, g_state.certificate.data(), real);
     templ[0].ulValueLen = real;
+    return CKR_OK;
+}
+
+namespace {
+
+// A blank-padded Cryptoki text field.
+template <size_t N>
+void PutField(unsigned char (&field)[N], const std::string& text) {
+    std::memset(field, ' ', N);
+    std::memcpy(field, text.data(), text.size() < N ? text.size() : N);
+}
+
+bool KnownSlot(CK_SLOT_ID slot) {
+    for (CK_SLOT_ID s : g_state.slots)
+        if (s == slot) return true;
+    return false;
+}
+
+}  // namespace
+
+MOCK_EXPORT CK_RV C_GetInfo(p11::CK_INFO* info) {
+    MOCK_ENTER("C_GetInfo", "");
+    if (!g_state.initialised) return 0x190;
+    *info = p11::CK_INFO{};
+    info->cryptokiVersion = {2, 40};
+    PutField(info->manufacturerID, "chequesign tests");
+    PutField(info->libraryDescription, "scriptable token");
+    info->libraryVersion = {1, 2};
+    return CKR_OK;
+}
+
+MOCK_EXPORT CK_RV C_GetSlotInfo(CK_SLOT_ID slot, p11::CK_SLOT_INFO* info) {
+    MOCK_ENTER("C_GetSlotInfo", "slot=" + std::to_string(slot));
+    if (!KnownSlot(slot)) return 0x3;  // CKR_SLOT_ID_INVALID
+    *info = p11::CK_SLOT_INFO{};
+    PutField(info->slotDescription, "mock reader " + std::to_string(slot));
+    PutField(info->manufacturerID, "chequesign tests");
+    info->flags = p11::CKF_TOKEN_PRESENT;
+    return CKR_OK;
+}
+
+MOCK_EXPORT CK_RV C_GetTokenInfo(CK_SLOT_ID slot, p11::CK_TOKEN_INFO* info) {
+    MOCK_ENTER("C_GetTokenInfo", "slot=" + std::to_string(slot));
+    if (!KnownSlot(slot)) return 0x3;
+    *info = p11::CK_TOKEN_INFO{};
+    PutField(info->label, g_state.label);
+    PutField(info->manufacturerID, "chequesign tests");
+    PutField(info->model, "mock");
+    PutField(info->serialNumber, "MOCK-" + std::to_string(slot));
+    info->flags = g_state.tokenFlags;
+    return CKR_OK;
+}
+
+MOCK_EXPORT CK_RV C_GetMechanismList(CK_SLOT_ID slot, CK_ULONG* list, CK_ULONG* count) {
+    MOCK_ENTER("C_GetMechanismList", "slot=" + std::to_string(slot) + "," + Ptr(list));
+    if (!KnownSlot(slot)) return 0x3;
+    if (list != nullptr && *count < g_state.mechanisms.size()) {
+        *count = g_state.mechanisms.size();
+        return CKR_BUFFER_TOO_SMALL;
+    }
+    if (list != nullptr) std::copy(g_state.mechanisms.begin(), g_state.mechanisms.end(), list);
+    *count = g_state.mechanisms.size();
     return CKR_OK;
 }

@@ -23,6 +23,11 @@ typedef void (*mock_p11_set_certificate_fn)(const unsigned char* der, unsigned l
 // The length the first C_GetAttributeValue reports (instead of the certificate's).
 typedef void (*mock_p11_set_reported_cert_length_fn)(unsigned long length);
 typedef void (*mock_p11_set_signature_length_fn)(unsigned long length);
+// The token's flag word as C_GetTokenInfo reports it (default: initialised, login required, user
+// PIN set), and its label.
+typedef void (*mock_p11_set_token_info_fn)(unsigned long flags, const char* label);
+// The mechanisms C_GetMechanismList reports (default: CKM_RSA_PKCS and CKM_SHA1_RSA_PKCS).
+typedef void (*mock_p11_set_mechanisms_fn)(const unsigned long* mechanisms, unsigned long count);
 // One line per call, in order, e.g. "C_Login(session=85,user=1,pin=31323334,len=4)".
 typedef const char* (*mock_p11_log_fn)(void);
 typedef void (*mock_p11_clear_log_fn)(void);

@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-SoftHsmToken::SoftHsmToken(bool withKey) : conf_("SOFTHSM2_CONF", dir_.str() + "/softhsm2.conf") {
+SoftHsmToken::SoftHsmToken(bool withKey, int certificateDays) : conf_("SOFTHSM2_CONF", dir_.str() + "/softhsm2.conf") {
     std::filesystem::create_directories(dir_.path() / "tokens");
     WriteFile(dir_.path() / "softhsm2.conf", "directories.tokendir = " + dir_.str() +
                                                  "/tokens\nobjectstore.backend = file\nlog.level = ERROR\n");
@@ -13,7 +13,7 @@ SoftHsmToken::SoftHsmToken(bool withKey) : conf_("SOFTHSM2_CONF", dir_.str() + "
                " --so-pin " + kSoPin);
     if (!withKey) return;
     RunOrThrow("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/key.pem -out " + d +
-               "/cert.pem -days 30 -subj /CN=chequesign-test");
+               "/cert.pem -days " + std::to_string(certificateDays) + " -subj /CN=chequesign-test");
     RunOrThrow("openssl x509 -in " + d + "/cert.pem -outform DER -out " + d + "/cert.der");
     RunOrThrow("openssl pkey -in " + d + "/key.pem -pubout -out " + d + "/pub.pem");
     RunOrThrow("softhsm2-util --import " + d + "/key.pem --token chequesign-test --label key --id 01 --pin " +

@@ -16,8 +16,9 @@ public:
     static constexpr const char* kUserPin = "1234";
     static constexpr const char* kSoPin = "12345678";
 
-    // withKey: also put a 2048-bit RSA key pair and a self-signed certificate on the token.
-    explicit SoftHsmToken(bool withKey);
+    // withKey: also put a 2048-bit RSA key pair and a self-signed certificate, valid for
+    // certificateDays, on the token.
+    explicit SoftHsmToken(bool withKey, int certificateDays = 30);
     const TempDir& dir() const { return dir_; }
     // The certificate on the token (DER) and its public key (PEM), when made withKey.
     std::string certificateDerPath() const { return dir_.str() + "/cert.der"; }

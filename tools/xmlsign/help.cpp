@@ -11,9 +11,11 @@ namespace {
 
 constexpr const char kProgramHelp[] =
     "usage: xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]\n"
+    "       xmlsign doctor [--json]\n"
     "\n"
-    "Checks signed XML documents (XMLDigitalSignature wrappers).\n"
+    "Checks signed XML documents (XMLDigitalSignature wrappers) and the setup that signs them.\n"
     "  verify   check a signed document and its signer's certificate\n"
+    "  doctor   find out whether signing with the smart card can work here, and why not\n"
     "\n"
     "'xmlsign SUBCOMMAND --help' tells more. Files are read and written as UTF-8.\n"
     "Exit status: 0 success, 1 failure (see each subcommand), 2 a command line that cannot be used.\n";
@@ -37,10 +39,26 @@ constexpr const char kVerifyHelp[] =
     "\n"
     "Exit status: 0 valid; 1 not valid, or FILE cannot be read; 2 a command line that cannot be used.\n";
 
+constexpr const char kDoctorHelp[] =
+    "usage: xmlsign doctor [--json]\n"
+    "\n"
+    "Reports, one line per check (OK, WARN or FAIL), without asking for a PIN: the registry prefix;\n"
+    "the classes signing needs (the Signing control, Base64Lib, the DOM, the key-file signer, the\n"
+    "signer) and whether each is registered with a module file that exists and loads; the\n"
+    "SigningComponent value and the Cryptoki module it names (C_GetInfo); each slot and token\n"
+    "with its state and PIN flags; whether the token offers CKM_SHA1_RSA_PKCS; and the\n"
+    "certificates readable before login, with their expiry.\n"
+    "\n"
+    "  --json   the same findings as JSON: {\"ok\": ..., \"checks\": [{\"level\", \"topic\", \"text\"}]}\n"
+    "\n"
+    "Exit status: 0 signing with the smart card can work (no FAIL line); 1 it cannot;\n"
+    "2 a command line that cannot be used.\n";
+
 }  // namespace
 
 const char* HelpText(const std::string& subcommand) {
     if (subcommand == "verify") return kVerifyHelp;
+    if (subcommand == "doctor") return kDoctorHelp;
     return kProgramHelp;
 }
 

@@ -1,6 +1,7 @@
 // xmlsign: the command line people use around the signer component.
 //
 //   xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]
+//   xmlsign doctor [--json]
 //
 // "xmlsign --help" and "xmlsign SUBCOMMAND --help" describe each, with the exit codes.
 #include <cstdio>
@@ -17,6 +18,7 @@ using Runner = int (*)(const std::vector<std::string>&);
 
 Runner RunnerOf(const std::string& name) {
     if (name == "verify") return xmlsign::RunVerify;
+    if (name == "doctor") return xmlsign::RunDoctor;
     return nullptr;
 }
 

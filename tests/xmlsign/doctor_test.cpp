@@ -1,0 +1,143 @@
+// xmlsign doctor against a real token (SoftHSM2) and against the scriptable Cryptoki module for
+// the states a real token will not show on demand.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "tests/support/run_command.h"
+#include "tests/support/softhsm_token.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::RunCommand;
+using testing_support::RunOrThrow;
+using testing_support::ShellQuote;
+
+const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
+const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
+
+// Whether the signer module registers itself yet; until it does, its line is a FAIL.
+bool SignerRegisters() {
+    void* module = dlopen(SIGNER_MODULE, RTLD_NOW | RTLD_LOCAL);
+    bool registers = module != nullptr && dlsym(module, "DllRegisterServer") != nullptr;
+    if (module != nullptr) dlclose(module);
+    return registers;
+}
+
+class XmlsignDoctor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string modules;
+        for (const char* m : {"Signing.so", "Base64Lib.so", "xmldom.so", "KeyFileSigner.so"}) modules += " " + kLib + m;
+        if (SignerRegisters()) modules += " " SIGNER_MODULE;
+        RunOrThrow(kBin + "regsvr" + modules);
+    }
+    void SetModule(const std::string& module) {
+        RunOrThrow(kBin + "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /v SigningComponent /t REG_SZ /d " +
+                   ShellQuote(module) + " /f");
+    }
+    testing_support::CommandResult Doctor(const std::string& environment = "", const std::string& options = "") {
+        return RunCommand(environment + " " + kBin + "xmlsign doctor " + options + " 2>&1");
+    }
+    static bool HasLine(const std::string& out, const std::string& start, const std::string& part) {
+        for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+            std::string line = out.substr(at, out.find('\n', at) - at);
+            if ((at == 0 || out[at - 1] == '\n') && line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    testing_support::ScopedPrefix prefix_;
+};
+
+TEST_F(XmlsignDoctor, SoftHsmTokenIsReportedOk) {
+    testing_support::SoftHsmToken token(true, 365);
+    SetModule(testing_support::kSoftHsmModule);
+    testing_support::CommandResult r = Doctor();
+    for (const char* topic : {"control", "Base64Lib", "DOM", "key-file signer", "SigningComponent"})
+        EXPECT_TRUE(HasLine(r.out, std::string("OK   ") + topic + ": ", "")) << topic << "\n" << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   Cryptoki module: ", "SoftHSM")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   slot ", "token \"chequesign-test\", serial ")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   slot ", "token present, initialised, login required, user PIN set, PIN not blocked"))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   mechanism: ", "offers CKM_SHA1_RSA_PKCS")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   certificate: ", "CN=chequesign-test, valid to ")) << r.out;
+    EXPECT_EQ(r.out.find("WARN"), std::string::npos) << r.out;
+    if (SignerRegisters()) {
+        EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, 0) << r.out;
+    } else {
+        EXPECT_TRUE(HasLine(r.out, "FAIL signer: ", "is not registered")) << r.out;
+        EXPECT_EQ(r.status, 1) << r.out;
+    }
+
+    testing_support::CommandResult json = Doctor("", "--json");
+    EXPECT_EQ(json.status, r.status);
+    EXPECT_NE(json.out.find("{\"level\": \"OK\", \"topic\": \"mechanism\", \"text\": \"slot "), std::string::npos)
+        << json.out;
+}
+
+TEST_F(XmlsignDoctor, TokenStatesOfTheScriptableModuleInWords) {
+    SetModule(MOCK_CRYPTOKI);
+    constexpr unsigned long kUsable = 0x400 | 0x4 | 0x8;  // initialised, login required, user PIN set
+    struct Case {
+        const char* name;
+        std::string environment;
+        const char* line;
+        const char* words;
+    } cases[] = {
+        {"usable", "", "OK   slot 11: ", "token \"mock token\", serial MOCK-11"},
+        {"PIN count low", "MOCK_P11_TOKEN_FLAGS=" + std::to_string(kUsable | 0x10000), "WARN slot 11: ",
+         "a wrong PIN was entered since the last login"},
+        {"final try", "MOCK_P11_TOKEN_FLAGS=" + std::to_string(kUsable | 0x10000 | 0x20000), "WARN slot 11: ",
+         "one PIN try left"},
+        {"locked", "MOCK_P11_TOKEN_FLAGS=" + std::to_string(kUsable | 0x40000), "FAIL slot 11: ",
+         "the PIN is locked; ask for it to be unlocked"},
+        {"not initialised", "MOCK_P11_TOKEN_FLAGS=" + std::to_string(0x4 | 0x8), "FAIL slot 11: ", "not initialised"},
+        {"no signing mechanism", "MOCK_P11_MECHANISMS=1,0x40", "FAIL mechanism: ",
+         "slot 11 does not offer CKM_SHA1_RSA_PKCS"},
+    };
+    for (const Case& c : cases) {
+        testing_support::CommandResult r = Doctor(c.environment);
+        EXPECT_TRUE(HasLine(r.out, c.line, c.words)) << c.name << "\n" << r.out;
+        EXPECT_TRUE(HasLine(r.out, "OK   Cryptoki module: ", "chequesign tests, scriptable token 1.2 (Cryptoki 2.40)"))
+            << c.name << "\n" << r.out;
+        if (std::string(c.line).starts_with("FAIL")) EXPECT_EQ(r.status, 1) << c.name;
+    }
+}
+
+TEST_F(XmlsignDoctor, ModuleThatCannotBeUsed) {
+    testing_support::TempDir dir;
+    const std::string notLibrary = (dir.path() / "notalibrary.so").string();
+    testing_support::WriteFile(notLibrary, "this is no shared object\n");
+    struct Case {
+        const char* name;
+        std::string setup;
+        const char* line;
+        const char* words;
+    } cases[] = {
+        {"no value", "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /f", "FAIL SigningComponent: ",
+         "is missing or not text; the control shows \"Reg could not be opened\" and ends its host"},
+        {"a path that does not exist", "", "FAIL Cryptoki module: ", "/nowhere/libtoken.so"},
+        {"a file that is no library", "", "FAIL Cryptoki module: ", notLibrary.c_str()},
+        {"a library that is no Cryptoki module", "", "FAIL Cryptoki module: ", "lacks C_Initialize"},
+    };
+    const std::string modules[] = {"", "/nowhere/libtoken.so", notLibrary, kLib + "Base64Lib.so"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        if (modules[i].empty()) {
+            RunCommand(kBin + "reg delete \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /f >/dev/null 2>&1");
+            RunOrThrow(kBin + c.setup);
+        } else {
+            SetModule(modules[i]);
+        }
+        testing_support::CommandResult r = Doctor();
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
+        EXPECT_TRUE(HasLine(r.out, c.line, c.words)) << c.name << "\n" << r.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// xmlsign doctor: the registry prefix and the classes that signing creates.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "components/base64lib/base64_interface.h"
+#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/creation.h"
+#include "platform/com/hresult_text.h"
+#include "platform/framework/registry_util.h"
+#include "platform/loader/loader.h"
+#include "platform/text/codepage.h"
+#include "platform/xml/dom_interfaces.h"
+#include "signing/identities.h"
+#include "tools/xmlsign/doctor_checks.h"
+#include "tools/xmlsign/signer_client.h"
+
+namespace xmlsign {
+
+namespace {
+
+// How the signer finds each class: the control and the DOM by class identifier, the others by
+// ProgID.
+struct NeededClass {
+    const char* role;
+    std::string progId;  // empty: found by class identifier
+    std::string clsid;
+};
+
+std::string ClassIdOf(const NeededClass& c, std::string* why) {
+    if (c.progId.empty()) return c.clsid;
+    CLSID clsid{};
+    std::u16string wide = text::FromUtf8(c.progId);
+    if (FAILED(CLSIDFromProgID(wide.c_str(), &clsid))) {
+        *why = "\"" + c.progId + "\" is not registered (no HKCR\\" + c.progId + "\\CLSID)";
+        return "";
+    }
+    return GuidToString(clsid);
+}
+
+void CheckClass(DoctorReport& report, const NeededClass& c) {
+    const std::string topic = c.role;
+    std::string why;
+    const std::string clsid = ClassIdOf(c, &why);
+    if (clsid.empty()) return report.Fail(topic, why);
+    const std::string name = c.progId.empty() ? clsid : c.progId + " " + clsid;
+    std::optional<std::string> module =
+        framework::reg::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32");
+    if (!module || module->empty())
+        return report.Fail(topic, name + " is not registered (no HKCR\\CLSID\\" + clsid + "\\InprocServer32)");
+    std::error_code ec;
+    if (module->find('/') != std::string::npos && !std::filesystem::exists(*module, ec))
+        return report.Fail(topic, name + " is registered with " + *module + ", which does not exist");
+    HMODULE loaded = LoadLibraryA(module->c_str());  // stays loaded: the modules expect to live on
+    if (loaded == nullptr) return report.Fail(topic, name + ": " + loader::LastError());
+    if (GetProcAddress(loaded, "DllGetClassObject") == nullptr)
+        return report.Fail(topic, name + ": " + *module + " has no DllGetClassObject");
+    com::ComPtr<IClassFactory> factory;
+    CLSID id{};
+    GuidFromString(clsid, &id);
+    if (HRESULT hr = CoGetClassObject(id, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void());
+        FAILED(hr) || !factory)
+        return report.Fail(topic, name + ": " + *module + " loads but does not serve the class (" +
+                                      com::HexHResult(hr) + " " + com::DescribeHResult(hr) + ")");
+    report.Ok(topic, name + " in " + *module);
+}
+
+}  // namespace
+
+void CheckRegistration(DoctorReport& report) {
+    std::string prefix;
+    const bool fromEnvironment = std::getenv("CHEQUESIGN_PREFIX") && *std::getenv("CHEQUESIGN_PREFIX");
+    LONG rc = registry::TrustedPrefixDirectory(&prefix);
+    const std::string where = prefix + (fromEnvironment ? " (CHEQUESIGN_PREFIX)" : " (CHEQUESIGN_PREFIX is unset)");
+    if (rc != ERROR_SUCCESS) {
+        report.Fail("registry", where + " cannot be used (error " + std::to_string(rc) + ")");
+        return;
+    }
+    report.Ok("registry", where);
+
+    const NeededClass classes[] = {
+        {"control", "", GuidToString(signing_ids::kControlClsid)},
+        {"Base64Lib", base64lib::kProgId, ""},
+        {"DOM", "", kDomDocumentClsid},
+        {"key-file signer", keyfilesigner::kProgId, ""},
+        {"signer", signer_client::kProgId, ""},
+    };
+    for (const NeededClass& c : classes) CheckClass(report, c);
+}
+
+}  // namespace xmlsign

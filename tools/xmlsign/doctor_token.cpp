@@ -1,0 +1,244 @@
+// xmlsign doctor: the Cryptoki module the control loads, and the token it would sign with. The
+// checks open no session that needs a PIN; they read what a token shows before login.
+#include <algorithm>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/framework/registry_util.h"
+#include "platform/loader/loader.h"
+#include "tools/xmlsign/certificate.h"
+#include "tools/xmlsign/ckr_names.h"
+#include "tools/xmlsign/cryptoki_view.h"
+#include "tools/xmlsign/doctor_checks.h"
+
+namespace xmlsign {
+
+namespace {
+
+constexpr const char* kKeyPath = "SOFTWARE\\OVREL\\SIGN";
+constexpr const char* kValueName = "SigningComponent";
+constexpr const char* kDefaultModule = "pk2priv.dll";
+constexpr const char* kTopicModule = "Cryptoki module";
+constexpr long kExpiryWarningSeconds = 30L * 24 * 60 * 60;
+constexpr p11::CK_ULONG kMaxSlots = 64;
+constexpr p11::CK_ULONG kMaxMechanisms = 1024;
+constexpr p11::CK_ULONG kMaxCertificates = 16;
+constexpr p11::CK_ULONG kMaxCertificateLength = 64 * 1024;
+
+// The functions the control calls; a module that lacks one cannot sign.
+constexpr const char* kControlFunctions[] = {
+    "C_Initialize", "C_Finalize", "C_GetSlotList", "C_OpenSession", "C_CloseSession", "C_Login", "C_Logout",
+    "C_FindObjectsInit", "C_FindObjects", "C_FindObjectsFinal", "C_SignInit", "C_Sign", "C_GetAttributeValue"};
+
+// A blank-padded Cryptoki text field, without the padding.
+template <size_t N>
+std::string Field(const unsigned char (&field)[N]) {
+    std::string text(reinterpret_cast<const char*>(field), N);
+    size_t end = text.find_last_not_of(" \0", std::string::npos, 2);
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+std::string Version(const p11::CK_VERSION& v) { return std::to_string(v.major) + "." + std::to_string(v.minor); }
+
+std::string Failed(const char* function, p11::CK_RV rv) {
+    return std::string(function) + " failed: " + CryptokiReturnText(rv);
+}
+
+struct Module {
+    HMODULE handle = nullptr;
+    template <class Fn>
+    Fn Get(const char* name) const {
+        return loader::Lookup<Fn>(handle, name);
+    }
+};
+
+// The module name the control would load, or nullopt when the control would end its host.
+std::optional<std::string> ModuleName(DoctorReport& report) {
+    const std::string where = std::string("HKLM\\") + kKeyPath + "\\" + kValueName;
+    if (!framework::reg::KeyExists(HKEY_LOCAL_MACHINE, kKeyPath)) {
+        report.Warn("SigningComponent", std::string("HKLM\\") + kKeyPath + " does not exist; the control loads " +
+                                            kDefaultModule);
+        return kDefaultModule;
+    }
+    std::optional<std::string> name = framework::reg::ReadString(HKEY_LOCAL_MACHINE, kKeyPath, kValueName);
+    if (!name) {
+        report.Fail("SigningComponent", where +
+                                            " is missing or not text; the control shows \"Reg could not be opened\" "
+                                            "and ends its host");
+        return std::nullopt;
+    }
+    report.Ok("SigningComponent", *name);
+    return name;
+}
+
+bool HasControlFunctions(DoctorReport& report, const Module& m, const std::string& name) {
+    std::string missing;
+    for (const char* f : kControlFunctions)
+        if (GetProcAddress(m.handle, f) == nullptr) missing += std::string(missing.empty() ? "" : ", ") + f;
+    if (!missing.empty()) {
+        report.Fail(kTopicModule, name + " lacks " + missing);
+        return false;
+    }
+    return true;
+}
+
+void ReportLibrary(DoctorReport& report, const Module& m, const std::string& name) {
+    auto getInfo = m.Get<p11::C_GetInfo_t>("C_GetInfo");
+    p11::CK_INFO info{};
+    if (getInfo == nullptr) return report.Warn(kTopicModule, name + " loads; it has no C_GetInfo");
+    if (p11::CK_RV rv = getInfo(&info); rv != p11::CKR_OK) return report.Fail(kTopicModule, Failed("C_GetInfo", rv));
+    report.Ok(kTopicModule, name + ": " + Field(info.manufacturerID) + ", " + Field(info.libraryDescription) +
+                                " " + Version(info.libraryVersion) + " (Cryptoki " + Version(info.cryptokiVersion) + ")");
+}
+
+// The words for the PIN state flags of a token, and the level they deserve.
+Level PinState(p11::CK_FLAGS flags, std::string* words) {
+    if (flags & p11::CKF_USER_PIN_LOCKED) return *words = "the PIN is locked; ask for it to be unlocked", Level::kFail;
+    if (flags & p11::CKF_USER_PIN_FINAL_TRY) return *words = "one PIN try left", Level::kWarn;
+    if (flags & p11::CKF_USER_PIN_COUNT_LOW)
+        return *words = "a wrong PIN was entered since the last login; few tries are left", Level::kWarn;
+    if (flags & p11::CKF_USER_PIN_TO_BE_CHANGED) return *words = "the PIN must be changed", Level::kWarn;
+    return *words = "PIN not blocked", Level::kOk;
+}
+
+void ReportToken(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot, bool used) {
+    const std::string topic = "slot " + std::to_string(slot);
+    auto getSlotInfo = m.Get<p11::C_GetSlotInfo_t>("C_GetSlotInfo");
+    auto getTokenInfo = m.Get<p11::C_GetTokenInfo_t>("C_GetTokenInfo");
+    p11::CK_SLOT_INFO slotInfo{};
+    std::string slotText = "";
+    if (getSlotInfo != nullptr && getSlotInfo(slot, &slotInfo) == p11::CKR_OK)
+        slotText = Field(slotInfo.slotDescription) + ", ";
+    if (getSlotInfo != nullptr && !(slotInfo.flags & p11::CKF_TOKEN_PRESENT))
+        return report.Ok(topic, slotText + "no token present");
+    p11::CK_TOKEN_INFO token{};
+    if (getTokenInfo == nullptr) return report.Warn(topic, slotText + "the module has no C_GetTokenInfo");
+    if (p11::CK_RV rv = getTokenInfo(slot, &token); rv != p11::CKR_OK)
+        return report.Add(used ? Level::kFail : Level::kWarn, topic, slotText + Failed("C_GetTokenInfo", rv));
+    std::string pinWords;
+    Level level = PinState(token.flags, &pinWords);
+    std::string text = slotText + "token \"" + Field(token.label) + "\", serial " + Field(token.serialNumber) +
+                       ", token present, " + (token.flags & p11::CKF_TOKEN_INITIALIZED ? "initialised" : "not initialised") +
+                       ", " + (token.flags & p11::CKF_LOGIN_REQUIRED ? "login required" : "no login required") +
+                       ", " + (token.flags & p11::CKF_USER_PIN_INITIALIZED ? "user PIN set" : "no user PIN set") +
+                       ", " + pinWords;
+    if (!(token.flags & p11::CKF_TOKEN_INITIALIZED) || !(token.flags & p11::CKF_USER_PIN_INITIALIZED))
+        level = Level::kFail;
+    if (!used) {  // its state does not matter for signing
+        text += " (not used: the control signs with the first token)";
+        level = Level::kOk;
+    }
+    report.Add(level, topic, text);
+}
+
+void ReportMechanism(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot) {
+    const std::string topic = "mechanism";
+    auto list = m.Get<p11::C_GetMechanismList_t>("C_GetMechanismList");
+    if (list == nullptr) return report.Warn(topic, "the module has no C_GetMechanismList; CKM_SHA1_RSA_PKCS unknown");
+    p11::CK_ULONG count = 0;
+    if (p11::CK_RV rv = list(slot, nullptr, &count); rv != p11::CKR_OK)
+        return report.Fail(topic, Failed("C_GetMechanismList", rv));
+    std::vector<p11::CK_MECHANISM_TYPE> mechanisms(std::min(count, kMaxMechanisms));
+    count = mechanisms.size();
+    if (p11::CK_RV rv = list(slot, mechanisms.data(), &count); rv != p11::CKR_OK)
+        return report.Fail(topic, Failed("C_GetMechanismList", rv));
+    mechanisms.resize(std::min<size_t>(count, mechanisms.size()));
+    if (std::find(mechanisms.begin(), mechanisms.end(), p11::CKM_SHA1_RSA_PKCS) == mechanisms.end())
+        return report.Fail(topic, "slot " + std::to_string(slot) + " does not offer CKM_SHA1_RSA_PKCS");
+    report.Ok(topic, "slot " + std::to_string(slot) + " offers CKM_SHA1_RSA_PKCS");
+}
+
+// The DER bytes of a certificate object, read with the usual two calls and a bounded length.
+std::optional<std::string> CertificateValue(const Module& m, p11::CK_SESSION_HANDLE session, p11::CK_OBJECT_HANDLE object) {
+    auto getAttribute = m.Get<p11::C_GetAttributeValue_t>("C_GetAttributeValue");
+    p11::CK_ATTRIBUTE attribute{p11::CKA_VALUE, nullptr, 0};
+    if (getAttribute(session, object, &attribute, 1) != p11::CKR_OK || attribute.ulValueLen == 0 ||
+        attribute.ulValueLen > kMaxCertificateLength)
+        return std::nullopt;
+    std::string value(attribute.ulValueLen, '\0');
+    attribute.pValue = value.data();
+    if (getAttribute(session, object, &attribute, 1) != p11::CKR_OK || attribute.ulValueLen > value.size())
+        return std::nullopt;
+    value.resize(attribute.ulValueLen);
+    return value;
+}
+
+void ReportCertificate(DoctorReport& report, const std::optional<std::string>& der) {
+    const std::string topic = "certificate";
+    std::optional<Certificate> c = der ? Certificate::FromDer(*der) : std::nullopt;
+    if (!c) return report.Warn(topic, "a certificate object whose value is no readable X.509 certificate");
+    const std::time_t now = std::time(nullptr);
+    const std::string text = c->Subject() + ", valid to " + FormatTime(c->NotAfter());
+    if (c->NotAfter() < now) return report.Warn(topic, text + ": expired");
+    if (c->NotBefore() > now) return report.Warn(topic, text + ": not valid yet");
+    if (c->NotAfter() - now < kExpiryWarningSeconds) return report.Warn(topic, text + ": expires within 30 days");
+    report.Ok(topic, text);
+}
+
+void ReportCertificates(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot) {
+    const std::string topic = "certificate";
+    auto open = m.Get<p11::C_OpenSession_t>("C_OpenSession");
+    auto close = m.Get<p11::C_CloseSession_t>("C_CloseSession");
+    auto findInit = m.Get<p11::C_FindObjectsInit_t>("C_FindObjectsInit");
+    auto find = m.Get<p11::C_FindObjects_t>("C_FindObjects");
+    auto findFinal = m.Get<p11::C_FindObjectsFinal_t>("C_FindObjectsFinal");
+    p11::CK_SESSION_HANDLE session = 0;
+    if (p11::CK_RV rv = open(slot, p11::CKF_SERIAL_SESSION, nullptr, nullptr, &session); rv != p11::CKR_OK)
+        return report.Fail(topic, Failed("C_OpenSession", rv));
+    p11::CK_ULONG certificateClass = p11::CKO_CERTIFICATE;
+    p11::CK_ATTRIBUTE templ{p11::CKA_CLASS, &certificateClass, sizeof certificateClass};
+    std::vector<p11::CK_OBJECT_HANDLE> objects(kMaxCertificates);
+    p11::CK_ULONG found = 0;
+    p11::CK_RV rv = findInit(session, &templ, 1);
+    if (rv == p11::CKR_OK) {
+        rv = find(session, objects.data(), kMaxCertificates, &found);
+        findFinal(session);
+    }
+    if (rv != p11::CKR_OK) {
+        report.Warn(topic, Failed("looking for certificates", rv));
+    } else if (found == 0) {
+        report.Warn(topic, "no certificate is readable before login; the control reads it after the PIN");
+    } else {
+        for (p11::CK_ULONG i = 0; i < std::min(found, kMaxCertificates); ++i)
+            ReportCertificate(report, CertificateValue(m, session, objects[i]));
+    }
+    close(session);
+}
+
+}  // namespace
+
+void CheckToken(DoctorReport& report) {
+    std::optional<std::string> name = ModuleName(report);
+    if (!name) return;
+    Module m;
+    m.handle = LoadLibraryA(name->c_str());  // never unloaded, like the control's
+    if (m.handle == nullptr) return report.Fail(kTopicModule, loader::LastError());
+    if (!HasControlFunctions(report, m, *name)) return;
+    if (p11::CK_RV rv = m.Get<p11::C_Initialize_t>("C_Initialize")(nullptr); rv != p11::CKR_OK)
+        return report.Fail(kTopicModule, Failed("C_Initialize", rv));
+    ReportLibrary(report, m, *name);
+
+    auto slotList = m.Get<p11::C_GetSlotList_t>("C_GetSlotList");
+    std::vector<p11::CK_SLOT_ID> all(kMaxSlots), present(kMaxSlots);
+    p11::CK_ULONG allCount = kMaxSlots, presentCount = kMaxSlots;
+    p11::CK_RV rv = slotList(p11::CK_FALSE, all.data(), &allCount);
+    if (rv == p11::CKR_OK) rv = slotList(p11::CK_TRUE, present.data(), &presentCount);
+    if (rv != p11::CKR_OK) {
+        report.Fail("slots", Failed("C_GetSlotList", rv));
+    } else {
+        all.resize(std::min(allCount, kMaxSlots));
+        present.resize(std::min(presentCount, kMaxSlots));
+        for (p11::CK_SLOT_ID slot : all) ReportToken(report, m, slot, !present.empty() && slot == present[0]);
+        if (present.empty()) {
+            report.Fail("slots", "no slot holds a token; the control asks to insert the smart card");
+        } else {
+            ReportMechanism(report, m, present[0]);
+            ReportCertificates(report, m, present[0]);
+        }
+    }
+    m.Get<p11::C_Finalize_t>("C_Finalize")(nullptr);
+}
+
+}  // namespace xmlsign
