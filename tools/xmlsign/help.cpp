@@ -10,10 +10,12 @@ namespace xmlsign {
 namespace {
 
 constexpr const char kProgramHelp[] =
-    "usage: xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]\n"
+    "usage: xmlsign sign [--keystore NAME] [--trace] [-o OUT] [FILE|-]\n"
+    "       xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]\n"
     "       xmlsign doctor [--json]\n"
     "\n"
-    "Checks signed XML documents (XMLDigitalSignature wrappers) and the setup that signs them.\n"
+    "Signs XML documents, checks signed ones (XMLDigitalSignature wrappers) and the setup that signs.\n"
+    "  sign     sign a document with the smart card or a key file\n"
     "  verify   check a signed document and its signer's certificate\n"
     "  doctor   find out whether signing with the smart card can work here, and why not\n"
     "\n"
@@ -39,6 +41,23 @@ constexpr const char kVerifyHelp[] =
     "\n"
     "Exit status: 0 valid; 1 not valid, or FILE cannot be read; 2 a command line that cannot be used.\n";
 
+constexpr const char kSignHelp[] =
+    "usage: xmlsign sign [--keystore NAME] [--trace] [-o OUT] [FILE|-]\n"
+    "\n"
+    "Signs the document in FILE (standard input when FILE is - or missing) through the component\n"
+    "signer.clsXMLsigning, found through the registry like any host finds it, and writes the\n"
+    "signed document to OUT or standard output. OUT is written whole or not at all: a failure\n"
+    "leaves it as it was. The smart card asks for its PIN, a key file for its path and password,\n"
+    "in the UI that CHEQUESIGN_UI chooses. On failure it prints the status code with what it means.\n"
+    "\n"
+    "  --keystore NAME  SMARTCARD (the default) signs with the smart card; any other name with a\n"
+    "                   key file (PKCS#12)\n"
+    "  --trace          switch the signer's trace log (SignerTrace.txt beside it) on\n"
+    "  -o OUT           write the signed document to OUT\n"
+    "\n"
+    "Exit status: 0 signed; 1 not signed (the message gives the status code and its meaning), or a\n"
+    "file cannot be read or written; 2 a command line that cannot be used.\n";
+
 constexpr const char kDoctorHelp[] =
     "usage: xmlsign doctor [--json]\n"
     "\n"
@@ -57,6 +76,7 @@ constexpr const char kDoctorHelp[] =
 }  // namespace
 
 const char* HelpText(const std::string& subcommand) {
+    if (subcommand == "sign") return kSignHelp;
     if (subcommand == "verify") return kVerifyHelp;
     if (subcommand == "doctor") return kDoctorHelp;
     return kProgramHelp;

@@ -1,5 +1,6 @@
 // xmlsign: the command line people use around the signer component.
 //
+//   xmlsign sign [--keystore NAME] [--trace] [-o OUT] [FILE|-]
 //   xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]
 //   xmlsign doctor [--json]
 //
@@ -17,6 +18,7 @@ namespace {
 using Runner = int (*)(const std::vector<std::string>&);
 
 Runner RunnerOf(const std::string& name) {
+    if (name == "sign") return xmlsign::RunSign;
     if (name == "verify") return xmlsign::RunVerify;
     if (name == "doctor") return xmlsign::RunDoctor;
     return nullptr;

@@ -1,0 +1,49 @@
+#include "tools/xmlsign/sign_messages.h"
+
+#include <cstdint>
+
+#include "tools/xmlsign/ckr_names.h"
+
+namespace xmlsign {
+
+namespace {
+
+struct Explanation {
+    long code;
+    const char* text;
+};
+
+// The codes of the Signing control and of the signer component.
+constexpr Explanation kExplanations[] = {
+    {160, "no PIN was entered (or the last allowed PIN was wrong: CKR_PIN_INCORRECT)"},
+    {164, "the PIN is locked; ask for it to be unlocked"},
+    {418, "the token has no private key that may sign"},
+    {419, "the token has no certificate"},
+    {420, "the Cryptoki module named by SigningComponent could not be loaded (run xmlsign doctor)"},
+    {444, "cancelled by the user, or no token"},
+    {900, "the document is not well-formed XML"},
+    {901, "the cryptographic provider (the key store in the prefix directory) could not be opened"},
+    {902, "the digest could not be computed (does the document hold a character the ANSI code page lacks?)"},
+    {903, "the digest could not be written as base64"},
+};
+
+constexpr long kStepFailed = 909;
+
+}  // namespace
+
+std::string StatusCodeMessage(long code, const std::string& errorLogLine) {
+    const std::string number = std::to_string(code) + ": ";
+    if (code == 0)
+        return number + "no status code was set: the key-file dialog was cancelled, or the trace file "
+                        "could not be written";
+    if (code == kStepFailed)
+        return number + "a step inside the signer failed" +
+               (errorLogLine.empty() ? std::string(" (the error log has no line)") : "; the error log says: " + errorLogLine);
+    for (const Explanation& e : kExplanations)
+        if (e.code == code) return number + e.text;
+    // Anything else is a Cryptoki return value the control passed through (a vendor value shows
+    // as a negative number).
+    return number + "the token answered " + CryptokiReturnText(static_cast<std::uint32_t>(code));
+}
+
+}  // namespace xmlsign
