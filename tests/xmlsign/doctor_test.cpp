@@ -31,7 +31,7 @@ class XmlsignDoctor : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string modules;
-        for (const char* m : {"Signing.so", "Base64Lib.so", "xmldom.so", "KeyFileSigner.so"}) modules += " " + kLib + m;
+        for (const char* m : {"Signing.so", "Base64Lib.so", "xmldom.so", "KeyFileSigner.so", "CommonDialog.so"}) modules += " " + kLib + m;
         if (SignerRegisters()) modules += " " SIGNER_MODULE;
         RunOrThrow(kBin + "regsvr" + modules);
     }
@@ -57,7 +57,7 @@ TEST_F(XmlsignDoctor, SoftHsmTokenIsReportedOk) {
     testing_support::SoftHsmToken token(true, 365);
     SetModule(testing_support::kSoftHsmModule);
     testing_support::CommandResult r = Doctor();
-    for (const char* topic : {"control", "Base64Lib", "DOM", "key-file signer", "SigningComponent"})
+    for (const char* topic : {"control", "Base64Lib", "DOM", "key-file signer", "Open-file dialog", "SigningComponent"})
         EXPECT_TRUE(HasLine(r.out, std::string("OK   ") + topic + ": ", "")) << topic << "\n" << r.out;
     EXPECT_TRUE(HasLine(r.out, "OK   Cryptoki module: ", "SoftHSM")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "OK   slot ", "token \"chequesign-test\", serial ")) << r.out;

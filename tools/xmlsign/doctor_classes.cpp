@@ -4,6 +4,7 @@
 #include <string>
 
 #include "components/base64lib/base64_interface.h"
+#include "components/commondialog/commondialog_interface.h"
 #include "components/keyfilesigner/keyfilesigner_interface.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/creation.h"
@@ -84,6 +85,7 @@ void CheckRegistration(DoctorReport& report) {
         {"Base64Lib", base64lib::kProgId, ""},
         {"DOM", "", kDomDocumentClsid},
         {"key-file signer", keyfilesigner::kProgId, ""},
+        {"Open-file dialog", commondialog::kProgId, ""},
         {"signer", signer_client::kProgId, ""},
     };
     for (const NeededClass& c : classes) CheckClass(report, c);

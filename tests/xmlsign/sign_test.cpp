@@ -1,0 +1,119 @@
+// xmlsign sign through the component registered like any host finds it: a key file answered by
+// a UI script signs and the output verifies; failures say the status code in words, exit 1, and
+// leave OUT as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run_command.h"
+#include "tests/support/softhsm_token.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_script.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::RunCommand;
+using testing_support::RunOrThrow;
+using testing_support::ShellQuote;
+using testing_support::WriteFile;
+
+const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
+const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
+constexpr const char* kPassword = "cheque-pw";
+
+class XmlsignSign : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string d = dir_.str();
+        RunOrThrow("openssl req -x509 -newkey rsa:2048 -nodes -days 365 -keyout " + d + "/key.pem -out " + d +
+                   "/cert.pem -subj /CN=Key-File-Signer");
+        RunOrThrow("openssl pkcs12 -export -inkey " + d + "/key.pem -in " + d + "/cert.pem -out " + keyFile_ +
+                   " -passout pass:" + kPassword);
+        WriteFile(cheque_, "<cheque no=\"17\"><payee>Ann M\xC3\xBCller</payee><amount>12.50</amount></cheque>\n");
+        WriteFile(out_, "old content\n");
+    }
+    void Register(bool withSigner = true) {
+        std::string modules;
+        for (const char* m : {"Signing.so", "Base64Lib.so", "xmldom.so", "KeyFileSigner.so", "CommonDialog.so"})
+            modules += " " + kLib + m;
+        if (withSigner) modules += " " SIGNER_MODULE;
+        RunOrThrow(kBin + "regsvr" + modules);
+    }
+    // Runs in the test's folder: the signers make their temporary files in the current directory.
+    testing_support::CommandResult Run(const std::string& args) {
+        return RunCommand("cd " + ShellQuote(dir_.str()) + " && " + kBin + "xmlsign " + args + " 2>&1");
+    }
+    std::vector<std::string> KeyFileAnswers() const {
+        return {"click cmdBrowse", "file " + keyFile_, std::string("type txtPassword ") + kPassword, "click cmdOK"};
+    }
+
+    testing_support::ScopedPrefix prefix_;
+    testing_support::TempDir dir_;
+    const std::string keyFile_ = dir_.str() + "/signer.p12";
+    const std::string cheque_ = dir_.str() + "/cheque.xml";
+    const std::string out_ = dir_.str() + "/signed.xml";
+};
+
+TEST_F(XmlsignSign, KeyFileSignsAndTheOutputVerifies) {
+    Register();
+    {
+        testing_support::UiScript ui(KeyFileAnswers());
+        testing_support::CommandResult r = Run("sign --keystore FILE -o " + ShellQuote(out_) + " " + ShellQuote(cheque_));
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "");
+    }
+    testing_support::CommandResult v = Run("verify " + ShellQuote(out_));
+    EXPECT_EQ(v.status, 0) << v.out;
+    EXPECT_NE(v.out.find("signer:   CN=Key-File-Signer\n"), std::string::npos) << v.out;
+
+    // The same through a pipe, from standard input to standard output.
+    testing_support::UiScript ui(KeyFileAnswers());
+    v = Run("sign --keystore FILE - < " + ShellQuote(cheque_) + " | " + kBin + "xmlsign verify -");
+    EXPECT_EQ(v.status, 0) << v.out;
+    EXPECT_TRUE(v.out.ends_with("\nvalid\n")) << v.out;
+}
+
+TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
+    testing_support::SoftHsmToken token(true, 365);
+    struct Case {
+        const char* name;
+        bool registerSigner;
+        std::vector<std::string> answers;
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"a document that does not parse", true, {}, "--keystore FILE", "900: the document is not well-formed XML"},
+        {"the key-file dialog cancelled", true, {"click cmdCancel"}, "--keystore FILE",
+         "0: no status code was set: the key-file dialog was cancelled"},
+        {"the PIN dialog cancelled", true, {"click Cancel"}, "", "444: cancelled by the user, or no token"},
+        {"the signer not registered", false, KeyFileAnswers(), "--keystore FILE",
+         "cannot create signer.clsXMLsigning"},
+    };
+    for (const Case& c : cases) {
+        testing_support::ScopedPrefix prefix;
+        Register(c.registerSigner);
+        RunOrThrow(kBin + "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /v SigningComponent /t REG_SZ /d " +
+                   testing_support::kSoftHsmModule + " /f");
+        const std::string input = std::string(c.name) == "a document that does not parse" ? dir_.str() + "/bad.xml" : cheque_;
+        WriteFile(dir_.path() / "bad.xml", "<cheque><payee>Ann</cheque>");
+        testing_support::UiScript ui(c.answers);
+        testing_support::CommandResult r = Run("sign " + c.args + " -o " + ShellQuote(out_) + " " + ShellQuote(input));
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_EQ(ReadFile(out_), "old content\n") << c.name;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".signed.xml")) << entry.path();
+}
+
+TEST_F(XmlsignSign, BadUsageExitsTwo) {
+    for (const char* args : {"sign --bogus", "sign a.xml b.xml", "sign -o", "frobnicate"}) {
+        testing_support::CommandResult r = Run(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("usage: xmlsign"), std::string::npos) << args << "\n" << r.out;
+    }
+}
+
+}  // namespace
