@@ -77,7 +77,8 @@ void dlgUnlocking::cmdBrowse_Click() {
     Put(CommonDialog1.get(), commondialog::kDispFilter, kKeyFileFilter);
     Put(CommonDialog1.get(), commondialog::kDispFlags, VT_I4, kHideReadOnly);
     Put(CommonDialog1.get(), commondialog::kDispAction, VT_I2, commondialog::kActionOpen);
-    const std::u16string fileName = runtime::CStr(runtime::GetProperty(CommonDialog1.get(), commondialog::kDispFileName).get());
+    const std::u16string fileName =
+        runtime::CStr(runtime::GetProperty(CommonDialog1.get(), commondialog::kDispFileName).get());
     if (fileName.empty()) return;  // cancelled: the box keeps its path
     SetText(txtFilePath, fileName);
     SetFocus(txtPassword);

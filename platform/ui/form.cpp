@@ -12,7 +12,7 @@ Form::Form(const DialogTemplate& tmpl) : dialog_(tmpl, *this) {}
 Form::~Form() = default;  // the dialog wipes its texts
 
 template <typename Event>
-void Form::Raise(Event&& event) {
+void Form::Fire(Event&& event) {
     if (!showing_) {  // set by code while the form is hidden: the error goes to that code
         event();
         return;
@@ -81,22 +81,22 @@ std::string Form::FocusName() const { return std::string(NameOf(dialog_.Focus())
 
 bool Form::OnInit(Dialog&) {
     if (!loaded_) {
-        Raise([&] { Form_Load(); });
+        Fire([&] { Form_Load(); });
         loaded_ = !error_;  // a failed Load leaves the form to be loaded again
     }
     return true;
 }
 
 void Form::OnShow(Dialog&) {
-    Raise([&] { Form_Paint(); });
+    Fire([&] { Form_Paint(); });
 }
 
 void Form::OnCommand(Dialog&, int id) {
-    Raise([&] { Click(NameOf(id)); });
+    Fire([&] { Click(NameOf(id)); });
 }
 
 void Form::OnChange(Dialog&, int id) {
-    Raise([&] { Change(NameOf(id)); });
+    Fire([&] { Change(NameOf(id)); });
 }
 
 void Form::OnEscape(Dialog& dialog) {

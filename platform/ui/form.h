@@ -69,7 +69,7 @@ private:
     std::string_view NameOf(int id) const;
     // Runs an event; an exception hides the form and waits in error_ for Show.
     template <typename Event>
-    void Raise(Event&& event);
+    void Fire(Event&& event);
 
     Dialog dialog_;
     bool loaded_ = false;
