@@ -40,6 +40,29 @@ UINT InitialCodePage() {
     return 1252;
 }
 
+// Code page 1252 gives the five bytes that it leaves undefined (81, 8D, 8F, 90, 9D) the C1 control
+// characters of the same value, both ways; iconv's table leaves them out.
+bool Cp1252Undefined(unsigned value) {
+    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+}
+
+// What a conversion does with a unit that iconv could not convert before it is replaced: true
+// when it appended the unit's own mapping to out.
+using Fallback = bool (*)(const char* unit, size_t unitSize, std::string* out);
+
+bool Cp1252ByteFromUtf16(const char* unit, size_t unitSize, std::string* out) {
+    if (unitSize != 2 || unit[1] != 0 || !Cp1252Undefined(static_cast<unsigned char>(unit[0]))) return false;
+    out->push_back(unit[0]);
+    return true;
+}
+
+bool Utf16FromCp1252Byte(const char* unit, size_t unitSize, std::string* out) {
+    if (unitSize != 1 || !Cp1252Undefined(static_cast<unsigned char>(unit[0]))) return false;
+    out->push_back(unit[0]);
+    out->push_back('\0');
+    return true;
+}
+
 // One iconv conversion descriptor, closed on every path.
 class Converter {
 public:
@@ -52,8 +75,9 @@ public:
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     // Converts one unit of input at a time when it fails, so unmappable input can be replaced.
     // replacement empty: stop and report failure on the first unmappable unit.
+    // fallback (may be null) gets the first say on a unit iconv cannot convert.
     bool Run(const char* in, size_t inLen, size_t unitSize, const std::string& replacement,
-             std::string* out, bool* replaced) {
+             std::string* out, bool* replaced, Fallback fallback = nullptr) {
         out->clear();
         char buffer[256];
         while (inLen > 0) {
@@ -69,6 +93,12 @@ public:
             if (error == E2BIG) continue;
             // EILSEQ or EINVAL: skip one input unit (a surrogate pair counts as two units of 2;
             // a lone high surrogate only as one, so the character after it is kept).
+            if (fallback && inLen >= unitSize && fallback(in, unitSize, out)) {
+                in += unitSize;
+                inLen -= unitSize;
+                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+                continue;
+            }
             if (replacement.empty()) return false;
             if (replaced) *replaced = true;
             out->append(replacement);
@@ -145,13 +175,15 @@ namespace text {
 std::string ToAnsi(std::u16string_view wide, bool* unmappable) {
     if (unmappable) *unmappable = false;
     if (wide.empty()) return {};
-    Converter conv(IconvName(GetACP()), "UTF-16LE");
+    const UINT codePage = GetACP();
+    Converter conv(IconvName(codePage), "UTF-16LE");
     if (!conv.ok()) {  // nothing could be mapped: every character reads as the default one
         if (unmappable) *unmappable = true;
         return std::string(wide.size(), '?');
     }
     std::string bytes = Utf16Bytes(wide), out;
-    conv.Run(bytes.data(), bytes.size(), 2, "?", &out, unmappable);
+    conv.Run(bytes.data(), bytes.size(), 2, "?", &out, unmappable,
+             codePage == 1252 ? Cp1252ByteFromUtf16 : nullptr);
     return out;
 }
 
@@ -169,10 +201,12 @@ bool ToAnsiStrict(std::u16string_view wide, std::string* out) {
 
 std::u16string FromAnsi(std::string_view ansi) {
     if (ansi.empty()) return {};
-    Converter conv("UTF-16LE", IconvName(GetACP()));
+    const UINT codePage = GetACP();
+    Converter conv("UTF-16LE", IconvName(codePage));
     std::string out;
     if (!conv.ok()) return std::u16string(ansi.size(), u'\uFFFD');
-    conv.Run(ansi.data(), ansi.size(), 1, ReplacementU16(), &out, nullptr);
+    conv.Run(ansi.data(), ansi.size(), 1, ReplacementU16(), &out, nullptr,
+             codePage == 1252 ? Utf16FromCp1252Byte : nullptr);
     return FromUtf16Bytes(out);
 }
 

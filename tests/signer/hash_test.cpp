@@ -40,6 +40,7 @@ TEST_F(SignerGetHash, Sha1OfTheAnsiBytes) {
         {1252, u"abc", "qZk+NkcGgWq6PiVxeFDCbJzQ2J0="},
         {1252, u"\u00E9", "FZnp+kHsaMgCMEkZAnhr7oifW8s="},            // the byte 0xE9
         {1252, u"caf\u00E9 ok", "cC7bilRo+EfAfUNQBqDE4yTY3i4="},
+        {1252, u"\u0081\u008D\u008F\u0090\u009D", "+bkGBhDWJJ9Bqd+7djL59XraxBw="},  // the bytes 81 8D 8F 90 9D
         // Under a multi-byte code page every byte counts: 93 FA 96 7B 8C EA 61 62 63.
         {932, u"\u65E5\u672C\u8A9Eabc", "GtUMhwRt0gZD4rUCDbL+sJWUlbg="},
     };
