@@ -8,15 +8,16 @@
 
 class CPinDlg : public CDialog {
 public:
-    static constexpr int kMaxPinLength = 8;
+    static constexpr int kMaxPinLength = 8;  // characters
+    // Bytes of the longest PIN: a character takes up to four bytes in a multi-byte code page.
+    static constexpr int kMaxPinBytes = 4 * kMaxPinLength;
 
     explicit CPinDlg(CWnd* parent = nullptr);
     // Wipes the PIN text from memory.
     ~CPinDlg() override;
 
     CEdit m_pinEdit;
-    // The PIN in the ANSI code page. At most 8 characters, so it lives inside the string object
-    // itself (no heap copy) and is wiped with it.
+    // The PIN in the ANSI code page, at most 8 characters. Wiped when the dialog goes.
     std::string m_pin;
 
 protected:

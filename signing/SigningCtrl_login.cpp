@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::int32_t kTriesAtStart = 3;
 
-// Presents the PIN to the token. The copy of its bytes handed to the module is wiped at once.
+// Presents the PIN's ANSI bytes to the token. The copy handed to the module is wiped at once.
 CK_RV PresentPin(signing::TokenContext& token, const std::string& pin) {
-    CK_UTF8CHAR bytes[CPinDlg::kMaxPinLength] = {};
+    CK_UTF8CHAR bytes[CPinDlg::kMaxPinBytes] = {};
     CK_ULONG length = pin.size() < sizeof bytes ? pin.size() : sizeof bytes;
     std::memcpy(bytes, pin.data(), length);
     CK_RV rv = token.CallLookedUp<signing::Fn::C_Login>(token.sessionHandle, CKU_USER, bytes, length);

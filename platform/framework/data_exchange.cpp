@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/text/codepage.h"
 #include "platform/ui/secure_wipe.h"
 
 namespace {
@@ -67,15 +68,20 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) { pDX->Bind(id, cont
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     pDX->PrepareEditCtrl(id);
     ui::Dialog* dialog = pDX->Running();
+    // The member is in the ANSI code page, the control's text in UTF-8.
     if (!pDX->m_bSaveAndValidate) {
-        dialog->SetText(id, value);
+        std::string utf8 = ::text::AnsiToUtf8(value);
+        dialog->SetText(id, utf8);
+        ui::SecureWipe(utf8);
         return;
     }
     pDX->Remember(&value);
-    std::string text = dialog->GetText(id);
+    std::string utf8 = dialog->GetText(id);
+    std::string ansi = ::text::Utf8ToAnsi(utf8);
+    ui::SecureWipe(utf8);
     ui::SecureWipe(value);
-    value = text;  // a copy, so that the wipe below also covers a short text held in place
-    ui::SecureWipe(text);
+    value = ansi;  // a copy, so that the wipe below also covers a short text held in place
+    ui::SecureWipe(ansi);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars) {
@@ -83,7 +89,8 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars) {
         if (pDX->LastWasEdit() && maxChars > 0) pDX->Running()->SetLimit(pDX->LastControl(), maxChars);
         return;
     }
-    if (maxChars < 0 || value.size() <= static_cast<std::size_t>(maxChars)) return;
+    // Characters, not bytes: a double-byte character counts once.
+    if (maxChars < 0 || ::text::AnsiLength(value) <= static_cast<std::size_t>(maxChars)) return;
     char message[80];
     std::snprintf(message, sizeof message, kTooManyCharacters, maxChars);
     MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONEXCLAMATION);

@@ -5,19 +5,26 @@
 #include <cstring>
 
 #include "platform/framework/data_exchange.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/secure_wipe.h"
 
 // ---- CWnd ----
 
 CWnd::~CWnd() = default;
 
+// The UI holds texts in UTF-8; the window functions here speak the ANSI code page, as the
+// platform's "A" functions do. Window texts may be PINs, so the conversions leave no copies.
 void CWnd::SetWindowTextA(const char* text) {
-    if (dialog_) dialog_->SetText(id_, text ? text : "");
+    if (!dialog_) return;
+    std::string utf8 = ::text::AnsiToUtf8(text ? text : "");
+    dialog_->SetText(id_, utf8);
+    ui::SecureWipe(utf8);
 }
 
 int CWnd::GetWindowTextA(char* buffer, int maxCount) const {
     if (buffer == nullptr || maxCount <= 0) return 0;
-    std::string text = dialog_ ? dialog_->GetText(id_) : std::string();
+    std::string text;
+    GetWindowTextA(text);
     const std::size_t n = std::min(text.size(), static_cast<std::size_t>(maxCount - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
@@ -28,13 +35,16 @@ int CWnd::GetWindowTextA(char* buffer, int maxCount) const {
 void CWnd::GetWindowTextA(std::string& text) const {
     ui::SecureWipe(text);
     if (!dialog_) return;
-    std::string copy = dialog_->GetText(id_);
-    text = copy;
-    ui::SecureWipe(copy);
+    std::string utf8 = dialog_->GetText(id_);
+    std::string ansi = ::text::Utf8ToAnsi(utf8);
+    ui::SecureWipe(utf8);
+    text = ansi;  // a copy, so that the wipe below also covers a short text held in place
+    ui::SecureWipe(ansi);
 }
 
 int CWnd::GetWindowTextLengthA() const {
-    std::string text = dialog_ ? dialog_->GetText(id_) : std::string();
+    std::string text;
+    GetWindowTextA(text);
     const int length = static_cast<int>(text.size());
     ui::SecureWipe(text);
     return length;

@@ -1,6 +1,7 @@
 #include "platform/text/codepage.h"
 
 #include <iconv.h>
+#include <string.h>
 
 #include <atomic>
 #include <cerrno>
@@ -122,6 +123,7 @@ public:
         size_t outLeft = sizeof buffer;
         iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
         out->append(buffer, outPtr - buffer);
+        explicit_bzero(buffer, sizeof buffer);  // it may have held a secret
         return true;
     }
 
@@ -149,6 +151,22 @@ std::u16string FromUtf16Bytes(const std::string& bytes) {
 }
 
 std::string ReplacementU16() { return std::string("\xFD\xFF", 2); }
+
+// Overwrites all the storage a string owns and empties it.
+void Wipe(std::string& s) {
+    explicit_bzero(s.data(), s.capacity());
+    s.clear();
+}
+
+// Runs a conversion into storage reserved for the longest possible result, so the text is never
+// copied by growing; bound is the result's most bytes per input byte.
+std::string ConvertSecret(Converter& conv, std::string_view in, size_t unitSize, size_t bound,
+                          const std::string& replacement, Fallback fallback) {
+    std::string out;
+    out.reserve(in.size() * bound + 16);
+    conv.Run(in.data(), in.size(), unitSize, replacement, &out, nullptr, fallback);
+    return out;
+}
 
 }  // namespace
 
@@ -208,6 +226,70 @@ std::u16string FromAnsi(std::string_view ansi) {
     conv.Run(ansi.data(), ansi.size(), 1, ReplacementU16(), &out, nullptr,
              codePage == 1252 ? Utf16FromCp1252Byte : nullptr);
     return FromUtf16Bytes(out);
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const UINT codePage = GetACP();
+    Converter toWide("UTF-16LE", "UTF-8");
+    Converter toAnsi(IconvName(codePage), "UTF-16LE");
+    if (!toAnsi.ok()) return std::string(Utf8Length(utf8), '?');
+    // Each step gives at most two bytes for each byte it takes.
+    std::string wide = ConvertSecret(toWide, utf8, 1, 2, ReplacementU16(), nullptr);
+    std::string out = ConvertSecret(toAnsi, wide, 2, 2, "?", codePage == 1252 ? Cp1252ByteFromUtf16 : nullptr);
+    Wipe(wide);
+    return out;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    if (ansi.empty()) return {};
+    const UINT codePage = GetACP();
+    Converter toWide("UTF-16LE", IconvName(codePage));
+    Converter toUtf8("UTF-8", "UTF-16LE");
+    if (!toWide.ok()) {
+        std::string out;
+        out.reserve(ansi.size() * 3);
+        for (size_t i = 0; i < ansi.size(); ++i) out += "\xEF\xBF\xBD";
+        return out;
+    }
+    // Each step gives at most two bytes for each byte it takes.
+    std::string wide = ConvertSecret(toWide, ansi, 1, 2, ReplacementU16(),
+                                     codePage == 1252 ? Utf16FromCp1252Byte : nullptr);
+    std::string out = ConvertSecret(toUtf8, wide, 2, 2, "\xEF\xBF\xBD", nullptr);
+    Wipe(wide);
+    return out;
+}
+
+std::size_t AnsiLength(std::string_view ansi) {
+    if (ansi.empty()) return 0;
+    std::string utf8 = AnsiToUtf8(ansi);
+    const std::size_t length = Utf8Length(utf8);
+    Wipe(utf8);
+    return length;
+}
+
+std::size_t Utf8Length(std::string_view utf8) {
+    std::size_t length = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;  // every byte but a continuation
+    return length;
+}
+
+std::size_t Utf8CharSize(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    return 1;
+}
+
+std::size_t Utf8LastCharSize(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    std::size_t start = utf8.size() - 1;
+    while (start > 0 && utf8.size() - start < 4 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80)
+        --start;
+    // Broken text goes back one byte at a time.
+    return start + Utf8CharSize(utf8[start]) == utf8.size() ? utf8.size() - start : 1;
 }
 
 std::u16string FromUtf8(std::string_view utf8) {

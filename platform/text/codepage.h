@@ -25,6 +25,20 @@ bool ToAnsiStrict(std::u16string_view wide, std::string* out);
 // ANSI to UTF-16; bytes that do not decode become U+FFFD.
 std::u16string FromAnsi(std::string_view ansi);
 
+// UTF-8 (the UI's text) <-> ANSI, for texts that may be secrets (PINs, passwords): every
+// intermediate copy is wiped and the result never moves while it grows, so no copy of the text
+// is given back to the heap. Conversion failures are treated as in ToAnsi and FromAnsi.
+std::string Utf8ToAnsi(std::string_view utf8);
+std::string AnsiToUtf8(std::string_view ansi);
+// Characters, not bytes: of an ANSI text in the process's code page, and of a UTF-8 text.
+std::size_t AnsiLength(std::string_view ansi);
+std::size_t Utf8Length(std::string_view utf8);
+// The length in bytes of the UTF-8 character that starts with this byte (1 for a byte that starts
+// none, so that broken text still goes forward one byte at a time).
+std::size_t Utf8CharSize(char lead);
+// The length in bytes of the last UTF-8 character of the text (0 for an empty text).
+std::size_t Utf8LastCharSize(std::string_view utf8);
+
 // UTF-8 <-> UTF-16, for tools, files and tests.
 std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view wide);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/secure_wipe.h"
 
@@ -117,7 +118,7 @@ std::string Dialog::DisplayText(int id) const {
     const Control* c = Find(id);
     if (c == nullptr) return {};
     if (c->tmpl->kind == ControlClass::Edit && c->tmpl->Has(kPassword))
-        return std::string(c->text.size(), c->tmpl->passwordChar);
+        return std::string(::text::Utf8Length(c->text), c->tmpl->passwordChar);
     return c->text;
 }
 
@@ -194,11 +195,12 @@ std::string Dialog::LabelFor(int id) const {
     return edit->tmpl->name.empty() ? std::to_string(id) : edit->tmpl->name;
 }
 
-bool Dialog::TypeChar(int id, char ch) {
+bool Dialog::TypeChar(int id, std::string_view character) {
     Control* c = Find(id);
-    if (c == nullptr || !IsEditable(id) || c->text.size() >= c->limit) return false;
+    if (c == nullptr || !IsEditable(id) || character.empty()) return false;
+    if (::text::Utf8Length(c->text) >= c->limit) return false;
     // Grows without leaving copies of the text so far in freed storage (it may be a password).
-    SecureAppend(c->text, std::string_view(&ch, 1));
+    SecureAppend(c->text, character);
     handler_.OnChange(*this, id);
     return true;
 }
@@ -206,8 +208,10 @@ bool Dialog::TypeChar(int id, char ch) {
 bool Dialog::Backspace(int id) {
     Control* c = Find(id);
     if (c == nullptr || !IsEditable(id) || c->text.empty()) return false;
-    c->text.back() = '\0';
-    c->text.pop_back();
+    for (std::size_t n = ::text::Utf8LastCharSize(c->text); n > 0; --n) {
+        c->text.back() = '\0';
+        c->text.pop_back();
+    }
     handler_.OnChange(*this, id);
     return true;
 }
@@ -220,8 +224,11 @@ bool Dialog::Type(int id, std::string_view text) {
         SecureWipe(c->text);
         handler_.OnChange(*this, id);
     }
-    for (char ch : text)
-        if (!TypeChar(id, ch)) break;  // the rest goes past the limit (or a hook disabled the field)
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t size = std::min(::text::Utf8CharSize(text[at]), text.size() - at);
+        if (!TypeChar(id, text.substr(at, size))) break;  // the rest goes past the limit (or a hook disabled the field)
+        at += size;
+    }
     return true;
 }
 

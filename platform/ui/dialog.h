@@ -78,11 +78,13 @@ public:
     // The static label drawn beside an edit (left of it on the same line), or its name or id.
     std::string LabelFor(int id) const;
 
-    // What the user does. Type replaces the text of an edit as if typed after selecting all: each
-    // character beyond the limit is refused. TypeChar and Backspace report false when refused.
-    // These return false when the control cannot take the action at all (not an edit, disabled).
+    // What the user does. Texts are UTF-8, and limits count characters, not bytes. Type replaces
+    // the text of an edit as if typed after selecting all: each character beyond the limit is
+    // refused. TypeChar (one character) and Backspace (the last character) report false when
+    // refused. These return false when the control cannot take the action at all (not an edit,
+    // disabled).
     bool Type(int id, std::string_view text);
-    bool TypeChar(int id, char c);
+    bool TypeChar(int id, std::string_view character);
     bool Backspace(int id);
     // Presses a button; a disabled button ignores the press. False when id is not a button.
     bool Click(int id);

@@ -1,5 +1,6 @@
 #include "platform/ui/terminal_backend.h"
 
+#include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/secure_wipe.h"
 #include "platform/ui/tty.h"
@@ -114,8 +115,8 @@ void TerminalBackend::EditField(Tty& tty, Dialog& dialog, int id) {
         const Key key = tty.ReadKey();
         switch (key.kind) {
             case KeyKind::Char:
-                if (dialog.TypeChar(id, key.ch))
-                    tty.Write(std::string_view(c->Has(kPassword) ? &c->passwordChar : &key.ch, 1));
+                if (dialog.TypeChar(id, key.Text()))
+                    tty.Write(c->Has(kPassword) ? std::string_view(&c->passwordChar, 1) : key.Text());
                 else
                     tty.Bell();
                 break;
@@ -195,14 +196,14 @@ std::optional<std::string> TerminalBackend::ChooseOpenFile(const OpenFileRequest
         const Key key = tty.ReadKey();
         switch (key.kind) {
             case KeyKind::Char:
-                path += key.ch;
-                tty.Write(std::string_view(&key.ch, 1));
+                path += key.Text();
+                tty.Write(key.Text());
                 break;
             case KeyKind::Backspace:
                 if (path.empty()) {
                     tty.Bell();
                 } else {
-                    path.pop_back();
+                    path.resize(path.size() - ::text::Utf8LastCharSize(path));
                     tty.Write("\b \b");
                 }
                 break;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/text/codepage.h"
+
 namespace ui {
 namespace {
 
@@ -141,12 +143,36 @@ void Tty::WriteLines(std::string_view text) {
     Write(out);
 }
 
+bool Tty::ReadByte(unsigned char* c) {
+    if (pending_ >= 0) {
+        *c = static_cast<unsigned char>(pending_);
+        pending_ = -1;
+        return true;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        return n == 1;
+    }
+}
+
+bool Tty::ReadRestOfCharacter(Key* key, std::size_t size) {
+    while (key->size < size) {
+        unsigned char next = 0;
+        if (!ByteWaiting(fd_, 50) || !ReadByte(&next)) return false;
+        if ((next & 0xC0) != 0x80) {
+            pending_ = next;  // the start of the next key
+            return false;
+        }
+        key->bytes[key->size++] = static_cast<char>(next);
+    }
+    return true;
+}
+
 Key Tty::ReadKey() {
     for (;;) {
         unsigned char c = 0;
-        const ssize_t n = ::read(fd_, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {KeyKind::EndOfInput};
+        if (!ReadByte(&c)) return {KeyKind::EndOfInput};
         switch (c) {
             case '\r':
             case '\n': return {KeyKind::Enter};
@@ -164,9 +190,16 @@ Key Tty::ReadKey() {
                     if (skip >= 0x40 && skip <= 0x7E && skip != '[' && skip != 'O') break;
                 }
                 continue;
-            default:
+            default: {
                 if (c < 0x20) continue;  // other control keys do nothing
-                return {KeyKind::Char, static_cast<char>(c)};
+                const std::size_t size = ::text::Utf8CharSize(static_cast<char>(c));
+                if (c >= 0x80 && size == 1) continue;  // a byte that starts no character
+                Key key{KeyKind::Char, static_cast<char>(c)};
+                key.bytes[0] = static_cast<char>(c);
+                key.size = 1;
+                if (!ReadRestOfCharacter(&key, size)) continue;
+                return key;
+            }
         }
     }
 }

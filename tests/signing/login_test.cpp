@@ -64,12 +64,32 @@ TEST_F(LoginTest, RightPinLogsInWithTheBytesOfThePin) {
     control.closeSession();
 }
 
-TEST_F(LoginTest, ANinthCharacterIsRefused) {
-    ts::UiScript ui(Pin("123456789"));
-    token.setPin("12345678");
-    EXPECT_TRUE(control.openSession());
-    EXPECT_EQ(LoginCalls(), Lines{"C_Login(session=85,user=1,pin=3132333435363738,len=8)"});
-    control.closeSession();
+// The PIN reaches C_Login as at most 8 characters in the ANSI code page (1252), typed as UTF-8.
+TEST_F(LoginTest, ThePinReachesTheTokenAsItsCodePageBytes) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* tokenPin;  // the bytes the token expects
+        const char* logged;    // C_Login's pin and len
+        const char* masked;
+    } cases[] = {
+        {"ninth character refused", "123456789", "12345678", "pin=3132333435363738,len=8", "********"},
+        {"code page characters", "\xC3\xA9\xE2\x82\xAC" "12", "\xE9\x80" "12", "pin=e9803132,len=4", "****"},
+        {"eight characters of sixteen bytes, ninth refused", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9", "pin=e9e9e9e9e9e9e9e9,len=8", "********"},
+        {"outside the code page", "\xE6\x97\xA5" "1", "?1", "pin=3f31,len=2", "**"},
+    };
+    for (const auto& c : cases) {
+        token.ClearLog();
+        token.setPin(c.tokenPin);
+        ts::UiScript ui(Pin(c.typed));
+        EXPECT_TRUE(control.openSession()) << c.name;
+        EXPECT_EQ(LoginCalls(), Lines{std::string("C_Login(session=85,user=1,") + c.logged + ")"}) << c.name;
+        auto dialogs = ui.Shown("dialog 201");
+        ASSERT_EQ(dialogs.size(), 1u) << c.name;
+        EXPECT_NE(dialogs[0].find(std::string("201=\"") + c.masked + "\""), std::string::npos) << dialogs[0];
+        control.closeSession();
+    }
 }
 
 struct ClosedWithoutOk {

@@ -53,6 +53,15 @@ TEST_F(SoftHsmTest, WrongPinThenCancelGives444AndLeavesTheTokenClosed) {
     EXPECT_TRUE(control.closeSession());
 }
 
+// A PIN set as code page 1252 bytes on the token is typed as the characters they stand for.
+TEST_F(SoftHsmTest, APinWithCodePageCharactersLogsIn) {
+    ts::SoftHsmToken accented(false, 30, "\xE9\x80" "12");
+    ts::UiScript ui({"type 201 \xC3\xA9\xE2\x82\xAC" "12", "click OK"});
+    ASSERT_TRUE(control.openSession());
+    EXPECT_EQ(control.getErrorCode(), "0");
+    EXPECT_TRUE(control.closeSession());
+}
+
 TEST_F(SoftHsmTest, TheSignatureVerifiesAndTheCertificateIsTheOneOnTheToken) {
     ts::RegisterModule(std::string(CS_BUILD_DIR) + "/lib/Base64Lib.so");
     ts::TempDir work;

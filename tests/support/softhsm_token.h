@@ -17,8 +17,8 @@ public:
     static constexpr const char* kSoPin = "12345678";
 
     // withKey: also put a 2048-bit RSA key pair and a self-signed certificate, valid for
-    // certificateDays, on the token.
-    explicit SoftHsmToken(bool withKey, int certificateDays = 30);
+    // certificateDays, on the token. userPin: the user PIN's bytes, as the token compares them.
+    explicit SoftHsmToken(bool withKey, int certificateDays = 30, const std::string& userPin = kUserPin);
     const TempDir& dir() const { return dir_; }
     // The certificate on the token (DER) and its public key (PEM), when made withKey.
     std::string certificateDerPath() const { return dir_.str() + "/cert.der"; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "platform/ui/service.h"
@@ -20,8 +21,9 @@
 namespace {
 
 // Child: runs the dialog on its new controlling terminal; the exit code tells how it went.
-// prepare, when given, runs first (to set up signal dispositions).
-[[noreturn]] void RunChild(int slave, void (*prepare)() = nullptr) {
+// prepare, when given, runs first (to set up signal dispositions); expected is the text the
+// dialog must end with, in the ANSI code page.
+[[noreturn]] void RunChild(int slave, void (*prepare)() = nullptr, const char* expected = "1234") {
     if (prepare) prepare();
     setsid();
     if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(10);
@@ -32,7 +34,7 @@ namespace {
     termios mode{};
     tcgetattr(slave, &mode);
     if (result != IDOK) _exit(12);
-    if (dlg.m_text != "1234") _exit(13);
+    if (dlg.m_text != expected) _exit(13);
     if (!(mode.c_lflag & ECHO) || !(mode.c_lflag & ICANON)) _exit(14);  // the mode came back
     if (watch.Hits() != 0) _exit(15);  // a copy of the typed PIN was freed unwiped
     _exit(0);
@@ -41,29 +43,42 @@ namespace {
 using testing_support::ReadUntil;
 
 TEST(TerminalBackend, PasswordIsTypedWithoutEchoAndOkReturnsIt) {
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* expected;  // the exchanged text, code page 1252
+        const char* masked;
+    } cases[] = {
+        {"ascii", "1234\r", "1234", "PIN: ****\r"},
+        // Eight characters of twelve bytes fill the field; the ninth is refused.
+        {"characters, not bytes", "\xC3\xA9\xE2\x82\xAC" "1234569\r", "\xE9\x80" "123456", "PIN: ********\a"},
+    };
+    for (const auto& c : cases) {
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(master);
+            RunChild(slave, nullptr, c.expected);
+        }
+        close(slave);
+
+        std::string screen;
+        ASSERT_TRUE(ReadUntil(master, screen, "PIN: ")) << screen;  // raw mode is on by now
+        EXPECT_NE(screen.find("== PIN =="), std::string::npos) << screen;
+        const ssize_t length = static_cast<ssize_t>(std::strlen(c.typed));
+        ASSERT_EQ(write(master, c.typed, length), length);
+        ReadUntil(master, screen, "\x04");  // everything up to the child's end
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
         close(master);
-        RunChild(slave);
+
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << "\n" << screen;
+        EXPECT_NE(screen.find(c.masked), std::string::npos) << c.name << "\n" << screen;
+        EXPECT_EQ(screen.find("1234"), std::string::npos) << c.name << "\n" << screen;
     }
-    close(slave);
-
-    std::string screen;
-    ASSERT_TRUE(ReadUntil(master, screen, "PIN: ")) << screen;  // raw mode is on by now
-    EXPECT_NE(screen.find("== PIN =="), std::string::npos) << screen;
-    ASSERT_EQ(write(master, "1234\r", 5), 5);
-    ReadUntil(master, screen, "\x04");  // everything up to the child's end
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    close(master);
-
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
-    EXPECT_NE(screen.find("PIN: ****"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("1234"), std::string::npos) << screen;
 }
 
 TEST(TerminalBackend, ASignalThatEndsTheProcessRestoresTheTerminal) {
