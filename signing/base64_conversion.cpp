@@ -56,21 +56,24 @@ public:
     // Makes the file afresh and writes the bytes. An old regular file of that name goes first, so
     // nobody who opened it before can read or change these bytes; the new one is created
     // exclusively (never through a symbolic link) and is readable by its owner only.
-    bool Write(const unsigned char* bytes, std::size_t length) {
+    // 0, or the errno of the step that failed.
+    int Write(const unsigned char* bytes, std::size_t length) {
         struct stat st {};
         if (lstat(kTempFile, &st) == 0 && S_ISREG(st.st_mode)) unlink(kTempFile);
         fd_ = open(kTempFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd_ < 0) return false;
-        bool ok = fchmod(fd_, S_IRUSR | S_IWUSR) == 0;
+        if (fd_ < 0) return errno;
+        int error = fchmod(fd_, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
         std::size_t written = 0;
-        while (ok && written < length) {
+        while (error == 0 && written < length) {
             ssize_t n = write(fd_, bytes + written, length - written);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
+            if (n < 0) error = errno;
+            else if (n == 0) error = ENOSPC;
             else written += static_cast<std::size_t>(n);
         }
-        return ok;
+        return error;
     }
+    bool IsOpen() const { return fd_ >= 0; }
     // Whether something else now has the name (a missing name is left to the deletion to report).
     bool Replaced() const {
         struct stat st {};
@@ -112,14 +115,15 @@ BSTR ConvertToBase64(const unsigned char* bytes, std::size_t length) {
         if (std::string risk = files::CurrentDirectoryRisk(); !risk.empty()) FailUnsafe(risk);
         if (IsSymlink(kTempFile)) return nullptr;
         TempFile file;
-        bool written = file.Write(bytes, length);
-        HRESULT hr = E_FAIL;
-        if (written) {
-            com::BStr fileName(kTempFileWide);
-            BSTR name = fileName.get();
-            hr = component->EncodeFile(&name, text.put());
+        if (const int error = file.Write(bytes, length); error != 0) {
+            // No truncated file is converted: the one made here goes, and the call fails.
+            if (file.IsOpen()) unlink(kTempFile);
+            throw com::DispatchError(E_FAIL, std::string("The file \"") + kTempFile +
+                                                 "\" could not be written: " + std::strerror(error));
         }
-        if (!written || FAILED(hr)) {
+        com::BStr fileName(kTempFileWide);
+        BSTR name = fileName.get();
+        if (FAILED(component->EncodeFile(&name, text.put()))) {
             // Nothing trustworthy came back: no text, and the file goes.
             text = com::BStr();
             unlink(kTempFile);

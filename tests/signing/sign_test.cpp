@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <memory>
 
 #include <filesystem>
 
@@ -246,13 +250,59 @@ TEST_F(SignTest, AFailingConversionLeavesNoTextNoFileAndTheCodeUnchanged) {
     }
 }
 
-TEST_F(SignTest, ATemporaryFileThatCannotBeDeletedFailsTheCall) {
-    UseFakeBase64("delete");
-    ts::CallResult r = control.Invoke(1, {"hello", "rsa-sha1"});
-    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(r.value.vt, VT_EMPTY);
-    EXPECT_NE(r.description.find("Base64.enc"), std::string::npos) << r.description;
-    EXPECT_EQ(control.getErrorCode(), "0");
+// Keeps files of this process to one byte while it lives; a longer write fails (EFBIG).
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A temporary file that cannot be written or deleted fails the call with the file's name and
+// the system's reason; the status code stays as it was.
+TEST_F(SignTest, ATemporaryFileThatCannotBeWrittenOrDeletedFailsTheCall) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"deleted before the control could", "could not be deleted: No such file or directory"},
+        {"a directory of that name", "could not be written: File exists"},
+        {"larger than the process may write", "could not be written: File too large"},
+    };
+    const auto file = cwdDir.path() / "Base64.enc";
+    for (const auto& c : cases) {
+        for (DISPID method : {1, 2}) {
+            const std::string name = std::string(c.name) + (method == 1 ? " (signing)" : " (getCertificate)");
+            std::unique_ptr<SmallFileSizeLimit> limit;
+            if (c.name == cases[0].name) UseFakeBase64("delete");
+            if (c.name == cases[1].name) std::filesystem::create_directory(file);
+            if (c.name == cases[2].name) limit = std::make_unique<SmallFileSizeLimit>();
+            ts::CallResult r = method == 1 ? control.Invoke(1, {"hello", "rsa-sha1"}) : control.Invoke(2, {});
+            limit.reset();
+            EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << name;
+            EXPECT_EQ(r.value.vt, VT_EMPTY) << name;
+            EXPECT_NE(r.description.find(std::string("\"Base64.enc\" ") + c.reason), std::string::npos)
+                << name << ": " << r.description;
+            EXPECT_EQ(control.getErrorCode(), "0") << name;
+            if (c.name == cases[1].name)
+                EXPECT_TRUE(std::filesystem::is_directory(file)) << name << ": the directory stays";
+            else
+                EXPECT_FALSE(std::filesystem::exists(file)) << name << ": no part-written file is left";
+            std::filesystem::remove(file);
+        }
+    }
 }
 
 // The component reads Base64.enc again by name. Another user who can rename entries of the folder
