@@ -16,6 +16,8 @@ constexpr const char* kSignKey = "SOFTWARE\\OVREL\\SIGN";
 constexpr const char* kModuleValue = "SigningComponent";
 constexpr const char* kDefaultModule = "pk2priv.dll";
 constexpr CK_FLAGS kSessionFlags = 1 | CKF_RW_SESSION | CKF_SERIAL_SESSION;  // 7
+// More slots than any module has; a larger count is not allocated.
+constexpr CK_ULONG kMaxSlots = 65536;
 
 enum class ModuleName { Found, Unreadable };
 
@@ -78,6 +80,11 @@ BOOL CSigningCtrl::openSession() {
         }
     }
 
+    if (count > kMaxSlots) {  // no reader has that many slots: the module's answer is nonsense
+        token.statusCode = signing_status::kImpossibleAnswer;
+        finalize();
+        return FALSE;
+    }
     std::vector<CK_SLOT_ID> slots(count, 0);
     if (token.Call<signing::Fn::C_GetSlotList>(CK_TRUE, slots.data(), &count) != CKR_OK) {
         finalize();

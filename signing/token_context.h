@@ -86,9 +86,12 @@ struct TokenContext {
         return CallLookedUp<F>(args...);
     }
 
+    // A failure whose low 32 bits are zero would read as success in the 32-bit status code.
     void Record(CK_RV rv) {
         lastRv = rv;
-        if (rv != CKR_OK) statusCode = static_cast<std::int32_t>(static_cast<std::uint32_t>(rv));
+        if (rv == CKR_OK) return;
+        const auto low = static_cast<std::uint32_t>(rv);
+        statusCode = low != 0 ? static_cast<std::int32_t>(low) : signing_status::kImpossibleAnswer;
     }
 };
 

@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"InitializeFails", "C_Initialize", 0, 0x6, nullptr, {"C_Initialize"}, "6"},
         FailureRow{"VendorCodeReadsNegative", "C_Initialize", 0, 0x80000001ul, nullptr, {"C_Initialize"},
                    "-2147483647"},
+        // Not a 32-bit value, and its low half is zero: still a failure, with a non-zero code.
+        FailureRow{"BeyondThirtyTwoBitsIsNoSuccess", "C_Initialize", 0, 0x100000000ul, nullptr, {"C_Initialize"},
+                   "5"},
         FailureRow{"CountQueryFails", "C_GetSlotList", 0, 0x30, nullptr,
                    {"C_Initialize", "C_GetSlotList", "C_Finalize"}, "48"},
         FailureRow{"ListFails", "C_GetSlotList", 1, 0x150, nullptr,
@@ -93,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"FailingCleanupReplacesTheCode", "C_OpenSession", 0, 0xB0, "C_Finalize",
                    {"C_Initialize", "C_GetSlotList", "C_GetSlotList", "C_OpenSession", "C_Finalize"}, "5"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, ASlotCountTooLargeToBeRealFailsTheStepAndFinalizes) {
+    ts::UiScript ui({});
+    for (unsigned long count : {~0UL, 65537UL}) {
+        token.ClearLog();
+        token.pushSlotCount(count);
+        EXPECT_FALSE(control.openSession()) << count;
+        EXPECT_EQ(token.Names(), (Names{"C_Initialize", "C_GetSlotList", "C_Finalize"})) << count;
+        EXPECT_EQ(control.getErrorCode(), "5") << count;
+    }
+}
 
 TEST_F(SessionTest, NoTokenAsksAgainOnEachRetryUntilOneIsPresent) {
     ts::UiScript ui({"answer retry", "answer retry", "answer cancel"});
