@@ -5,9 +5,14 @@
 #include <libxml/parser.h>
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/xml/utf.h"
@@ -16,9 +21,14 @@ namespace xmldom {
 
 namespace {
 
-// Without XML_PARSE_NOENT, DTDLOAD and DTDATTR nothing outside the text is read; without
-// XML_PARSE_HUGE libxml2 keeps its limits on entity amplification, depth and text size.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Without XML_PARSE_NOENT, DTDLOAD and DTDATTR nothing outside the text is read. XML_PARSE_HUGE
+// lifts libxml2's limits on depth (to 2048) and on the size of texts, comments and attribute
+// values, which people do sign (a scanned image in base64); it also switches off libxml2's guard
+// against entity amplification, so the parser gets ours (ExpansionGuard).
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+
+// What entity references may add to a document beyond its own size before it is refused.
+constexpr std::size_t kExpansionAllowance = 8u << 20;
 
 constexpr std::u16string_view kByteOrderMark = u"\uFEFF";
 constexpr std::u16string_view kDeclarationStart = u"<?xml";
@@ -33,6 +43,108 @@ void InitParserOnce() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
 }
+
+// Adds up what every entity reference the parser meets would stand for once fully expanded, in
+// content, in attribute values and inside other entities, and stops the parser once the total
+// passes the document's own size plus an allowance. libxml2 expands some references and keeps
+// others as references, but a reader of the tree may expand any of them, so all count: a
+// "billion laughs" or a quadratic blowup ends at its first references, before it takes memory
+// or time.
+struct ExpansionGuard {
+    ExpansionGuard(xmlParserCtxt* ctxt, std::size_t allowed)
+        : parser(ctxt), limit(allowed), getEntity(ctxt->sax->getEntity),
+          getParameterEntity(ctxt->sax->getParameterEntity) {}
+
+    xmlParserCtxt* parser;
+    std::size_t limit;
+    getEntitySAXFunc getEntity;
+    getParameterEntitySAXFunc getParameterEntity;
+    std::size_t expanded = 0;
+    bool tripped = false;
+    std::unordered_map<const xmlEntity*, std::size_t> sizes;  // expanded size of each entity seen
+
+    static constexpr std::size_t kTooMuch = SIZE_MAX;
+    // Deeper than libxml2 itself follows entities inside entities.
+    static constexpr int kMaxNesting = 1024;
+
+    static std::size_t Add(std::size_t a, std::size_t b) { return a > kTooMuch - b ? kTooMuch : a + b; }
+
+    // The characters the entity's replacement text stands for, references inside it expanded;
+    // kTooMuch for a loop or a nesting deeper than libxml2 follows.
+    std::size_t ExpandedSize(const xmlEntity* entity, int depth) {
+        if (entity->etype != XML_INTERNAL_GENERAL_ENTITY || entity->content == nullptr)
+            return static_cast<std::size_t>(entity->length > 0 ? entity->length : 0);
+        if (auto known = sizes.find(entity); known != sizes.end()) return known->second;
+        if (depth > kMaxNesting) return kTooMuch;
+        sizes[entity] = kTooMuch;  // while it is being measured: a reference back to it is a loop
+        const std::string_view text(reinterpret_cast<const char*>(entity->content),
+                                    static_cast<std::size_t>(entity->length > 0 ? entity->length : 0));
+        std::size_t size = 0;
+        for (std::size_t at = 0; at < text.size() && size != kTooMuch;) {
+            const std::size_t amp = text.find('&', at);
+            if (amp == std::string_view::npos) {
+                size = Add(size, text.size() - at);
+                break;
+            }
+            size = Add(size, amp - at);
+            const std::size_t semi = text.find(';', amp);
+            if (semi == std::string_view::npos || text[amp + 1] == '#') {  // a character, not an entity
+                size = Add(size, semi == std::string_view::npos ? text.size() - amp : semi + 1 - amp);
+                at = semi == std::string_view::npos ? text.size() : semi + 1;
+                continue;
+            }
+            const std::string name(text.substr(amp + 1, semi - amp - 1));
+            const xmlEntity* inner =
+                parser->myDoc ? xmlGetDocEntity(parser->myDoc, reinterpret_cast<const xmlChar*>(name.c_str())) : nullptr;
+            size = Add(size, inner ? ExpandedSize(inner, depth + 1) : semi + 1 - amp);
+            at = semi + 1;
+        }
+        sizes[entity] = size;
+        return size;
+    }
+
+    // ctx is the parser, or the one libxml2 makes for the content of an entity.
+    xmlEntity* Count(void* ctx, xmlEntity* entity) {
+        if (tripped) return nullptr;
+        if (entity == nullptr || entity->etype == XML_INTERNAL_PREDEFINED_ENTITY) return entity;
+        // The parser looks a declaration's entity up once, right after declaring it, to keep its
+        // value as written (orig); that is no reference.
+        if (entity->orig == nullptr && entity->content != nullptr) return entity;
+        expanded = Add(expanded, ExpandedSize(entity, 0));
+        if (expanded <= limit) return entity;
+        tripped = true;
+        xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
+        xmlStopParser(parser);
+        return nullptr;
+    }
+};
+
+// The guard of the parse running on this thread (a parse calls no other parse's hooks).
+thread_local ExpansionGuard* t_guard = nullptr;
+
+xmlEntity* GuardedGetEntity(void* ctx, const xmlChar* name) {
+    return t_guard->Count(ctx, t_guard->getEntity(ctx, name));
+}
+
+xmlEntity* GuardedGetParameterEntity(void* ctx, const xmlChar* name) {
+    return t_guard->Count(ctx, t_guard->getParameterEntity(ctx, name));
+}
+
+// Installs the guard's hooks on the parser for the time of one parse.
+class GuardScope {
+public:
+    explicit GuardScope(ExpansionGuard& guard) : saved_(t_guard) {
+        t_guard = &guard;
+        guard.parser->sax->getEntity = GuardedGetEntity;
+        guard.parser->sax->getParameterEntity = GuardedGetParameterEntity;
+    }
+    ~GuardScope() { t_guard = saved_; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    ExpansionGuard* saved_;
+};
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -101,13 +213,19 @@ TreePtr ParseSafely(std::u16string_view text) {
     if (!utf8 || utf8->size() > INT_MAX) return nullptr;
     InitParserOnce();
     ParserCtxtPtr ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw std::bad_alloc();
-    // The text is already decoded; "UTF-8" overrides whatever encoding the declaration names.
-    XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), utf8->data(), static_cast<int>(utf8->size()), nullptr,
-                                    "UTF-8", kParseOptions));
+    if (!ctxt || !ctxt->sax) throw std::bad_alloc();
+    ExpansionGuard guard(ctxt.get(), utf8->size() + kExpansionAllowance);
+    if (!guard.getEntity || !guard.getParameterEntity) return nullptr;
+    XmlDocPtr doc;
+    {
+        GuardScope scope(guard);
+        // The text is already decoded; "UTF-8" overrides whatever encoding the declaration names.
+        doc.reset(xmlCtxtReadMemory(ctxt.get(), utf8->data(), static_cast<int>(utf8->size()), nullptr, "UTF-8",
+                                    kParseOptions));
+    }
     // A namespace error (an undeclared prefix, an attribute given twice under two prefixes of
     // one namespace) leaves a text that no namespace-aware reader accepts.
-    if (!doc || !ctxt->wellFormed || !ctxt->nsWellFormed) return nullptr;
+    if (!doc || guard.tripped || !ctxt->wellFormed || !ctxt->nsWellFormed) return nullptr;
     if (DeclaresExternalParameterEntity(doc->intSubset) || !AllReferencesResolve(doc.get())) return nullptr;
     auto tree = std::make_shared<Tree>();
     tree->doc = std::move(doc);

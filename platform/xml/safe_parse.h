@@ -1,5 +1,5 @@
 // Parsing a text into a tree, safely: nothing is fetched from the network, no external entity or
-// external DTD is read, entity expansion stays bounded (libxml2's own guard), and a document
+// external DTD is read, entity expansion stays bounded (a guard of our own), and a document
 // that would need anything that is never loaded, or that breaks the namespace rules, is refused
 // like one that is not well-formed.
 #pragma once

@@ -33,6 +33,31 @@ TEST_F(DomDocument, SerializationKeepsThePrologAndAddsNoDeclaration) {
     for (const Case& c : cases) EXPECT_EQ(XmlWithAttribute(c.source, "Id", "7"), c.expected) << c.name;
 }
 
+// Deep nesting and texts, comments and attribute values of many megabytes (a scanned image in
+// base64) are what people sign: they load and serialize unchanged.
+TEST_F(DomDocument, LargeAndDeepDocumentsLoad) {
+    const std::string big((10 << 20) + 1, 'A');  // beyond the parser's usual limit of 10,000,000
+    std::string deep;
+    for (int i = 0; i < 2000; ++i) deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < 2000; ++i) deep += "</a>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"2,000 levels", deep},
+        {"text", "<doc>" + big + "</doc>"},
+        {"CDATA section", "<doc><![CDATA[" + big + "]]></doc>"},
+        {"comment", "<doc><!--" + big + "--></doc>"},
+        {"attribute value", "<doc image=\"" + big + "\"/>"},
+    };
+    for (const auto& c : cases) {
+        com::ComPtr<IXMLDOMDocument> doc = NewDocument();
+        ASSERT_TRUE(Load(doc.get(), c.text)) << c.name;
+        EXPECT_TRUE(Xml(doc.get()) == c.text) << c.name << ": serialization differs";
+    }
+}
+
 TEST_F(DomDocument, TextsThatDoNotParseLeaveAnEmptyDocument) {
     struct Case {
         const char* name;

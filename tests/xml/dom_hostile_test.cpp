@@ -1,8 +1,13 @@
 // Documents that try to read files or exhaust memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
+
+#include "platform/com/com_ptr.h"
 
 #include "tests/xml/dom_fixture.h"
 
@@ -12,20 +17,53 @@ using DomHostile = DomTest;
 
 constexpr char kMarker[] = "SECRET-FILE-CONTENT";
 
-long PeakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-std::string BillionLaughs() {
-    std::string dtd = "<!ENTITY lol0 \"lol\">";
+// Entities declared in levels, each naming the one below ten times: "&e9;" stands for 10^9
+// copies of "lol".
+std::string LaughsDtd(const char* root) {
+    std::string dtd = "<!ENTITY e0 \"lol\">";
     for (int level = 1; level <= 9; ++level) {
-        dtd += "<!ENTITY lol" + std::to_string(level) + " \"";
-        for (int k = 0; k < 10; ++k) dtd += "&lol" + std::to_string(level - 1) + ";";
+        dtd += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int k = 0; k < 10; ++k) dtd += "&e" + std::to_string(level - 1) + ";";
         dtd += "\">";
     }
-    return "<?xml version=\"1.0\"?><!DOCTYPE lolz [" + dtd + "]><lolz>&lol9;</lolz>";
+    return std::string("<?xml version=\"1.0\"?><!DOCTYPE ") + root + " [" + dtd + "]>";
+}
+
+// One entity of 100,000 characters named 100,000 times: 10^10 characters from 600 kB.
+std::string QuadraticDtd(const char* root) {
+    return std::string("<!DOCTYPE ") + root + " [<!ENTITY big \"" + std::string(100000, 'x') + "\">]>";
+}
+std::string References(const char* name, int count) {
+    std::string refs;
+    for (int i = 0; i < count; ++i) refs += std::string("&") + name + ";";
+    return refs;
+}
+
+// Loads the text in a child process that may use 64 MB more address space and one second of
+// processor time than it had: the exit code tells whether it was refused (0), loaded (1) or
+// killed for its memory or time.
+int LoadInBoundedChild(IXMLDOMDocument* doc, const std::string& text) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        rlimit memory{now + (64u << 20), now + (64u << 20)};
+        rlimit cpu{1, 1};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(3);
+        com::BStr bstr = com::BStr::FromUtf8(text);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        if (FAILED(doc->loadXML(bstr.get(), &ok))) _exit(2);
+        _exit(ok == VARIANT_TRUE ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(DomHostile, NothingOutsideTheTextIsRead) {
@@ -55,12 +93,25 @@ TEST_F(DomHostile, NothingOutsideTheTextIsRead) {
     EXPECT_EQ(Xml(doc.get()), "<!DOCTYPE a [\n" + external + "\n]>\r\n<a/>");
 }
 
-TEST_F(DomHostile, BillionLaughsIsRejectedWithoutExhaustingMemory) {
-    const long before = PeakRssKb();
+TEST_F(DomHostile, EntityBlowupsAreRefusedWithinTheirMemoryAndTime) {
+    const std::string quadraticContent = QuadraticDtd("a") + "<a>" + References("big", 100000) + "</a>";
+    const std::string quadraticAttribute = QuadraticDtd("a") + "<a v='" + References("big", 100000) + "'/>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"billion laughs in content", LaughsDtd("a") + "<a>&e9;</a>"},
+        {"billion laughs in an attribute value", LaughsDtd("a") + "<a v='&e9;'/>"},
+        {"quadratic blowup in content", quadraticContent},
+        {"quadratic blowup in an attribute value", quadraticAttribute},
+    };
+    for (const auto& c : cases) {
+        com::ComPtr<IXMLDOMDocument> doc = NewDocument();
+        EXPECT_EQ(LoadInBoundedChild(doc.get(), c.text), 0) << c.name;
+    }
+    // A few references to a modest entity are what documents use, and they load.
     com::ComPtr<IXMLDOMDocument> doc = NewDocument();
-    EXPECT_FALSE(Load(doc.get(), BillionLaughs()));
-    EXPECT_LT(PeakRssKb() - before, 64 * 1024) << "peak resident set grew by more than 64 MB";
-    EXPECT_EQ(Xml(doc.get()), "");
+    EXPECT_TRUE(Load(doc.get(), LaughsDtd("a") + "<a v='&e3;'>&e4;&e4;</a>"));
 }
 
 }  // namespace
