@@ -24,8 +24,10 @@ namespace {
 // Without XML_PARSE_NOENT, DTDLOAD and DTDATTR nothing outside the text is read. XML_PARSE_HUGE
 // lifts libxml2's limits on depth (to 2048) and on the size of texts, comments and attribute
 // values, which people do sign (a scanned image in base64); it also switches off libxml2's guard
-// against entity amplification, so the parser gets ours (ExpansionGuard).
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+// against entity amplification, so the parser gets ours (ExpansionGuard). The text is already
+// decoded, so the encoding its declaration names is only a label: XML_PARSE_IGNORE_ENC.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
 
 // What entity references may add to a document beyond its own size before it is refused.
 constexpr std::size_t kExpansionAllowance = 8u << 20;
@@ -219,7 +221,7 @@ TreePtr ParseSafely(std::u16string_view text) {
     XmlDocPtr doc;
     {
         GuardScope scope(guard);
-        // The text is already decoded; "UTF-8" overrides whatever encoding the declaration names.
+        // The text is already decoded: it is read as UTF-8, whatever its declaration names.
         doc.reset(xmlCtxtReadMemory(ctxt.get(), utf8->data(), static_cast<int>(utf8->size()), nullptr, "UTF-8",
                                     kParseOptions));
     }

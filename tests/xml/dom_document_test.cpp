@@ -21,6 +21,13 @@ TEST_F(DomDocument, SerializationKeepsThePrologAndAddsNoDeclaration) {
          "<?xml-stylesheet href=\"s.xsl\"?><!DOCTYPE doc [<!ENTITY e \"x\">]><!-- c --><doc>&e;</doc>",
          "<?xml-stylesheet href=\"s.xsl\"?>\r\n<!DOCTYPE doc [\n<!ENTITY e \"x\">\n]>\r\n<!-- c -->\r\n"
          "<doc Id=\"7\">&e;</doc>"},
+        // The text is already decoded: whatever encoding it names is only a label.
+        {"unknown encoding label", "<?xml version='1.0' encoding='x-unknown'?><doc>\xC3\xA9</doc>",
+         "<?xml version='1.0' encoding='x-unknown'?>\r\n<doc Id=\"7\">\xC3\xA9</doc>"},
+        {"another width's label", "<?xml version='1.0' encoding='UTF-32'?><doc/>",
+         "<?xml version='1.0' encoding='UTF-32'?>\r\n<doc Id=\"7\"/>"},
+        {"another alphabet's label", "<?xml version='1.0' encoding='EBCDIC-US'?><doc>x</doc>",
+         "<?xml version='1.0' encoding='EBCDIC-US'?>\r\n<doc Id=\"7\">x</doc>"},
         {"byte order mark", "\xEF\xBB\xBF<doc/>", "<doc Id=\"7\"/>"},
         {"line ends", "<doc>\r\n<a>x&#13;y</a>\r</doc>", "<doc Id=\"7\">\n<a>x&#13;y</a>\n</doc>"},
         {"Id replaced in place", "<doc x='1' Id='old' y='2'/>", "<doc x=\"1\" Id=\"7\" y=\"2\"/>"},
@@ -71,7 +78,6 @@ TEST_F(DomDocument, TextsThatDoNotParseLeaveAnEmptyDocument) {
         {"two roots", u"<a/><b/>"},
         {"blank before the declaration", u" <?xml version=\"1.0\"?><a/>"},
         {"undeclared entity", u"<a>&u;</a>"},
-        {"unknown encoding named", u"<?xml version=\"1.0\" encoding=\"bogus\"?><a/>"},
         {"unpaired surrogate", std::u16string(u"<a>") + char16_t(0xD800) + u"</a>"},
         {"NUL character", std::u16string(u"<a>x", 4) + char16_t(0) + u"</a>"},
         {"undeclared element prefix", u"<p:a/>"},
