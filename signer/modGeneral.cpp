@@ -42,6 +42,12 @@ std::u16string Banner(std::u16string_view sentence) {
 
 void DropTraceFile() noexcept { gintTraceFile = runtime::AppendFile(); }
 
+// The component's folder, then the log's name. Only the separator written before the name ("\" or
+// "/") becomes this platform's; the folder's own name may hold a backslash and keeps it.
+std::string LogPath(std::string_view separatorAndName) {
+    return ComponentFolder() + "/" + std::string(separatorAndName.substr(1));
+}
+
 }  // namespace
 
 void LogError(LONG code, std::u16string_view description) {
@@ -50,7 +56,7 @@ void LogError(LONG code, std::u16string_view description) {
     line += description;
     line += u"\"";
     runtime::AppendFile file;
-    file.Open(ComponentFolder() + kErrorLogName);
+    file.Open(LogPath(kErrorLogName));
     file.PrintLine(line);
     file.Close();
 }
@@ -66,7 +72,7 @@ std::u16string GetSystemErrorText(DWORD code) {
 bool TraceOpen() {
     if (!gblnTrace) return true;
     try {
-        gintTraceFile.Open(ComponentFolder() + kTraceLogName);
+        gintTraceFile.Open(LogPath(kTraceLogName));
         gintTraceFile.PrintLine(Banner(kBannerStarted));
         return true;
     } catch (...) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -38,11 +37,6 @@ LONG WriteErrorNumber(int error) {
 
 }  // namespace
 
-std::string NativePath(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 AppendFile::~AppendFile() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -60,7 +54,7 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 void AppendFile::Open(const std::string& path) {
     Close();
     // A new file gets 0644 whatever the umask: others may read a log, never write it.
-    int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
     if (fd < 0) Raise(OpenErrorNumber(errno));
     fd_ = fd;
 }

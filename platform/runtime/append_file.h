@@ -1,6 +1,6 @@
 // Text files opened for appending. A file is created when missing; every line goes to the end of
 // the file with one write, so lines appended by several processes at once never interleave.
-// On this platform "\" and "/" both separate the parts of a path.
+// A path is this platform's: "\" is a character of a name like any other.
 // Failures raise run-time errors (runtime::Error) with the runtime's file error numbers.
 #pragma once
 
@@ -37,8 +37,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-// A path with every "\" turned into "/".
-std::string NativePath(std::string path);
 
 }  // namespace runtime

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,14 +55,15 @@ TEST(RuntimeAppendFile, KeepsWhatTheFileHeld) {
     EXPECT_EQ(ReadFile(path), "old\r\nnew");
 }
 
-TEST(RuntimeAppendFile, BackslashSeparatesPathParts) {
+TEST(RuntimeAppendFile, ABackslashIsPartOfAName) {
     TempDir dir;
     ASSERT_EQ(::mkdir((dir.path() / "sub").c_str(), 0700), 0);
     runtime::AppendFile file;
-    file.Open(dir.str() + "\\sub\\log.txt");
+    file.Open(dir.str() + "/sub\\log.txt");
     file.PrintLine(u"x");
     file.Close();
-    EXPECT_EQ(ReadFile(dir.path() / "sub" / "log.txt"), "x\r\n");
+    EXPECT_EQ(ReadFile(dir.path() / "sub\\log.txt"), "x\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "sub" / "log.txt"));
 }
 
 TEST(RuntimeAppendFile, WritesTextInTheAnsiCodePage) {

@@ -96,6 +96,21 @@ TEST_F(SignerErrorLog, ComponentFolderIsTheFolderOfTheModuleFile) {
     EXPECT_EQ(fs::path(ComponentFolder()), fs::read_symlink("/proc/self/exe").parent_path());
 }
 
+// A backslash in the folder's own name is a character of it, not a separator.
+TEST_F(SignerErrorLog, BothLogsGoIntoAFolderWhoseNameHoldsABackslash) {
+    const fs::path folder = folder_.path() / "a\\b";
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_TRUE(fs::create_directories(folder_.path() / "a" / "b"));  // the wrong place, were it split
+    SetComponentFolderForTesting(folder.string());
+    gblnTrace = true;
+    modGeneral::LogError(909, u"x");
+    ASSERT_TRUE(modGeneral::TraceOpen());
+    EXPECT_TRUE(modGeneral::TraceClose());
+    EXPECT_EQ(testing_support::ReadFile(folder / "SignerErrorLog.txt"), ErrorLine(909, "x"));
+    EXPECT_TRUE(fs::exists(folder / "SignerTrace.txt"));
+    EXPECT_TRUE(fs::is_empty(folder_.path() / "a" / "b"));
+}
+
 TEST(SignerModule, LoadsWithEverythingResolved) {
     HMODULE module = LoadLibraryA(CS_BUILD_DIR "/lib/signer.so");
     ASSERT_NE(module, nullptr) << loader::LastError();
