@@ -67,6 +67,16 @@ std::string_view IconWord(UINT type) {
     }
 }
 
+std::string_view IconSymbol(UINT type) {
+    switch (type & kIconMask) {
+        case MB_ICONERROR: return "(x)";
+        case MB_ICONQUESTION: return "(?)";
+        case MB_ICONEXCLAMATION: return "(!)";
+        case MB_ICONINFORMATION: return "(i)";
+        default: return "";
+    }
+}
+
 int CloseAnswer(UINT type) {
     const std::vector<int> buttons = ButtonsOf(type);
     for (int b : buttons)

@@ -24,6 +24,8 @@ std::vector<int> ButtonsOf(UINT type);
 std::string_view ButtonsWord(UINT type);
 // "none", "error", "question", "exclamation", "information", or "invalid".
 std::string_view IconWord(UINT type);
+// The icon drawn as text: "(x)", "(?)", "(!)", "(i)"; empty for none (or an invalid one).
+std::string_view IconSymbol(UINT type);
 
 // The answer of the close box (or Escape): Cancel where the box has one, OK for an OK-only box,
 // IDCLOSE for the boxes that have neither.

@@ -12,15 +12,25 @@ void DrawHeading(Tty& tty, std::string_view title) {
     tty.WriteLines("\n== " + std::string(title) + " ==\n");
 }
 
-void DrawDialog(Tty& tty, const Dialog& dialog) {
+// Whether the static text is the label drawn beside one of the dialog's edits.
+bool LabelsAnEdit(const Dialog& dialog, const ControlTemplate& label) {
+    for (const ControlTemplate& c : dialog.Template().controls)
+        if (c.kind == ControlClass::Edit && !c.Has(kHidden) && dialog.LabelFor(c.id) == label.text) return true;
+    return false;
+}
+
+// Each label once: a static that labels an edit is drawn as part of the edit's line, and the edit
+// that has the focus is left to its prompt.
+void DrawDialog(Tty& tty, const Dialog& dialog, int focus) {
     const DialogTemplate& t = dialog.Template();
     DrawHeading(tty, t.caption);
     std::string buttons;
     for (const ControlTemplate& c : t.controls) {
         if (c.Has(kHidden)) continue;
         if (c.kind == ControlClass::Static && !c.text.empty()) {
-            tty.WriteLines(WithoutAccelerator(c.text) + "\n");
+            if (!LabelsAnEdit(dialog, c)) tty.WriteLines(WithoutAccelerator(c.text) + "\n");
         } else if (c.kind == ControlClass::Edit) {
+            if (c.id == focus && dialog.IsEditable(c.id)) continue;
             tty.WriteLines("  " + dialog.LabelFor(c.id) + ": [" + dialog.DisplayText(c.id) + "]" +
                            (dialog.IsEnabled(c.id) ? "" : " (disabled)") + "\n");
         } else if (c.kind == ControlClass::Button) {
@@ -52,7 +62,8 @@ int TerminalBackend::ShowMessageBox(const MessageBoxRequest& request) {
     if (!tty.IsOpen()) return 0;
     const std::vector<int> buttons = ButtonsOf(request.type);
     DrawHeading(tty, request.title);
-    tty.WriteLines(request.text + "\n");
+    const std::string_view icon = IconSymbol(request.type);
+    tty.WriteLines((icon.empty() ? "" : std::string(icon) + " ") + request.text + "\n");
     std::string choices;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         choices += "[" + std::to_string(i + 1) + "] " + std::string(ButtonCaption(buttons[i])) + "  ";
@@ -88,7 +99,6 @@ void TerminalBackend::RunDialog(Dialog& dialog) {
         return;
     }
     while (!dialog.Ended()) {
-        DrawDialog(tty, dialog);
         int focus = dialog.Focus();
         const ControlTemplate* c = dialog.ControlOf(focus);
         if (c == nullptr || !dialog.IsEnabled(focus) ||
@@ -96,6 +106,7 @@ void TerminalBackend::RunDialog(Dialog& dialog) {
             focus = dialog.FirstTabStop();
             dialog.SetFocus(focus);
         }
+        DrawDialog(tty, dialog, focus);
         if (dialog.IsEditable(focus))
             EditField(tty, dialog, focus);
         else if (IsButton(dialog, focus))

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ui/messagebox.h"
 #include "platform/ui/service.h"
 #include "tests/support/pty_screen.h"
 #include "tests/ui/freed_memory_watch.h"
@@ -78,6 +79,47 @@ TEST(TerminalBackend, PasswordIsTypedWithoutEchoAndOkReturnsIt) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << "\n" << screen;
         EXPECT_NE(screen.find(c.masked), std::string::npos) << c.name << "\n" << screen;
         EXPECT_EQ(screen.find("1234"), std::string::npos) << c.name << "\n" << screen;
+        // The label is drawn once, with the field, not again as a line of its own.
+        EXPECT_EQ(screen.find("\nPIN\r"), std::string::npos) << c.name << "\n" << screen;
+        EXPECT_EQ(screen.find("PIN: ["), std::string::npos) << c.name << "\n" << screen;
+    }
+}
+
+TEST(TerminalBackend, AMessageBoxShowsItsIconAsASymbol) {
+    const struct {
+        UINT icon;
+        const char* shown;
+    } cases[] = {
+        {MB_ICONINFORMATION, "(i) Plese Enter PIN"},
+        {MB_ICONEXCLAMATION, "(!) Plese Enter PIN"},
+        {MB_ICONERROR, "(x) Plese Enter PIN"},
+        {MB_ICONQUESTION, "(?) Plese Enter PIN"},
+        {0, "==\r\nPlese Enter PIN"},
+    };
+    for (const auto& c : cases) {
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(master);
+            setsid();
+            if (ioctl(slave, TIOCSCTTY, 0) != 0 || !ui::SetBackend("terminal")) _exit(10);
+            _exit(MessageBoxA(nullptr, "Plese Enter PIN", "Signing", MB_RETRYCANCEL | c.icon) == IDCANCEL ? 0 : 1);
+        }
+        close(slave);
+        std::string screen;
+        const bool asked = ReadUntil(master, screen, "> ");
+        if (asked) {
+            EXPECT_EQ(write(master, "2", 1), 1);
+        }
+        ReadUntil(master, screen, "\x04");  // everything up to the child's end
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(master);
+        EXPECT_TRUE(asked) << screen;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
     }
 }
 
