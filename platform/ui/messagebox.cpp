@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/text/codepage.h"
 #include "platform/ui/messagebox_kinds.h"
 #include "platform/ui/service_internal.h"
 #include "platform/ui/transcript.h"
@@ -21,9 +22,10 @@ std::string TranscriptLine(const ui::MessageBoxRequest& r, int answer) {
 
 int MessageBoxA(void* /*owner*/, const char* text, const char* caption, UINT type) {
     try {
+        // The caller's texts are in the ANSI code page; the UI shows UTF-8.
         ui::MessageBoxRequest request;
-        request.text = text ? text : "";
-        request.title = caption ? caption : kDefaultCaption;
+        request.text = text::AnsiToUtf8(text ? text : "");
+        request.title = text::AnsiToUtf8(caption ? caption : kDefaultCaption);
         request.type = type;
         int answer = 0;
         ui::detail::WithBackend([&](ui::Backend& backend) {

@@ -50,17 +50,20 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(UiTest, TranscriptLineShowsTitleTextButtonsIconAndAnswer) {
-    Script("answer retry\nanswer cancel\n");
+    Script("answer retry\nanswer cancel\nanswer ok\n");
     MessageBoxA(nullptr, "Please Insert Smartcard", "Signing", MB_RETRYCANCEL | MB_ICONINFORMATION);
     MessageBoxA(nullptr, "Line one.\nNumber:2 \"quoted\" \\", "Signing", MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+    MessageBoxA(nullptr, "Caf\xE9 \x80", "Sign\xE9", MB_OK);  // code page 1252, shown as UTF-8
     const std::vector<std::string> lines = Transcript();
-    ASSERT_EQ(lines.size(), 2u) << TranscriptText();
+    ASSERT_EQ(lines.size(), 3u) << TranscriptText();
     EXPECT_EQ(lines[0],
               "messagebox title=\"Signing\" text=\"Please Insert Smartcard\" buttons=retrycancel "
               "icon=information answer=retry");
     EXPECT_EQ(lines[1],
               "messagebox title=\"Signing\" text=\"Line one.\\nNumber:2 \\\"quoted\\\" \\\\\" "
               "buttons=retrycancel icon=exclamation answer=cancel");
+    EXPECT_EQ(lines[2],
+              "messagebox title=\"Sign\xC3\xA9\" text=\"Caf\xC3\xA9 \xE2\x82\xAC\" buttons=ok icon=none answer=ok");
 }
 
 TEST_F(UiTest, UnavailableFailsOneBoxAndTheScriptGoesOn) {
