@@ -80,6 +80,14 @@ TEST_F(XmlsignDoctor, SoftHsmTokenIsReportedOk) {
         << json.out;
 }
 
+TEST_F(XmlsignDoctor, CertificateThatExpiresSoonIsFlagged) {
+    testing_support::SoftHsmToken token(true, 30);
+    SetModule(testing_support::kSoftHsmModule);
+    testing_support::CommandResult r = Doctor();
+    EXPECT_TRUE(HasLine(r.out, "WARN certificate: ", "CN=chequesign-test, valid to ")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "WARN certificate: ", ": expires within 30 days")) << r.out;
+}
+
 TEST_F(XmlsignDoctor, TokenStatesOfTheScriptableModuleInWords) {
     SetModule(MOCK_CRYPTOKI);
     constexpr unsigned long kUsable = 0x400 | 0x4 | 0x8;  // initialised, login required, user PIN set

@@ -44,11 +44,12 @@ protected:
         WriteFile(cheque_, "<cheque no=\"17\"><payee>Ann M\xC3\xBCller</payee><amount>12.50</amount></cheque>\n");
         WriteFile(out_, "old content\n");
     }
-    void Register(bool withSigner = true) {
-        std::string modules;
-        for (const char* m : {"Signing.so", "Base64Lib.so", "xmldom.so", "KeyFileSigner.so", "CommonDialog.so"})
+    // signer: the signer module to register, or "" for none.
+    void Register(const std::string& signer = SIGNER_MODULE, bool withDom = true) {
+        std::string modules = withDom ? " " + kLib + "xmldom.so" : "";
+        for (const char* m : {"Signing.so", "Base64Lib.so", "KeyFileSigner.so", "CommonDialog.so"})
             modules += " " + kLib + m;
-        if (withSigner) modules += " " SIGNER_MODULE;
+        if (!signer.empty()) modules += " " + signer;
         RunOrThrow(kBin + "regsvr" + modules);
     }
     // Runs in the test's folder: the signers make their temporary files in the current directory.
@@ -89,23 +90,31 @@ TEST_F(XmlsignSign, KeyFileSignsAndTheOutputVerifies) {
 TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
     if (!SignerRegisters()) GTEST_SKIP() << "the signer module does not serve its class yet";
     testing_support::SoftHsmToken token(true, 365);
+    // A copy of the signer module keeps its error log in a folder of this test.
+    testing_support::TempDir copyDir;
+    const std::string copy = (copyDir.path() / "signer.so").string();
+    std::filesystem::copy_file(SIGNER_MODULE, copy);
     struct Case {
         const char* name;
-        bool registerSigner;
+        std::string signer;
+        bool withDom;
         std::vector<std::string> answers;
         std::string args;
         const char* message;
     } cases[] = {
-        {"a document that does not parse", true, {}, "--keystore FILE", "900: the document is not well-formed XML"},
-        {"the key-file dialog cancelled", true, {"click cmdCancel"}, "--keystore FILE",
+        {"a document that does not parse", SIGNER_MODULE, true, {}, "--keystore FILE",
+         "900: the document is not well-formed XML"},
+        {"the key-file dialog cancelled", SIGNER_MODULE, true, {"click cmdCancel"}, "--keystore FILE",
          "0: no status code was set: the key-file dialog was cancelled"},
-        {"the PIN dialog cancelled", true, {"click Cancel"}, "", "444: cancelled by the user, or no token"},
-        {"the signer not registered", false, KeyFileAnswers(), "--keystore FILE",
+        {"the PIN dialog cancelled", SIGNER_MODULE, true, {"click Cancel"}, "", "444: cancelled by the user, or no token"},
+        {"the DOM not registered", copy, false, KeyFileAnswers(), "--keystore FILE",
+         "909: a step inside the signer failed; the error log says: \"" /* then the logged line */},
+        {"the signer not registered", "", true, KeyFileAnswers(), "--keystore FILE",
          "cannot create signer.clsXMLsigning"},
     };
     for (const Case& c : cases) {
         testing_support::ScopedPrefix prefix;
-        Register(c.registerSigner);
+        Register(c.signer, c.withDom);
         RunOrThrow(kBin + "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /v SigningComponent /t REG_SZ /d " +
                    testing_support::kSoftHsmModule + " /f");
         const std::string input = std::string(c.name) == "a document that does not parse" ? dir_.str() + "/bad.xml" : cheque_;
@@ -116,6 +125,9 @@ TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out;
         EXPECT_EQ(ReadFile(out_), "old content\n") << c.name;
     }
+    // The 909 line quotes the error log's last line, which names the failure.
+    const std::string log = ReadFile(copyDir.path() / "SignerErrorLog.txt");
+    EXPECT_NE(log.find(" 909 "), std::string::npos) << log;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".signed.xml")) << entry.path();
 }

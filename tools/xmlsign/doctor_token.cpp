@@ -173,7 +173,7 @@ void ReportCertificate(DoctorReport& report, const std::optional<std::string>& d
     const std::string text = c->Subject() + ", valid to " + FormatTime(c->NotAfter());
     if (c->NotAfter() < now) return report.Warn(topic, text + ": expired");
     if (c->NotBefore() > now) return report.Warn(topic, text + ": not valid yet");
-    if (c->NotAfter() - now < kExpiryWarningSeconds) return report.Warn(topic, text + ": expires within 30 days");
+    if (c->NotAfter() - now <= kExpiryWarningSeconds) return report.Warn(topic, text + ": expires within 30 days");
     report.Ok(topic, text);
 }
 
