@@ -198,7 +198,8 @@ std::string Dialog::LabelFor(int id) const {
 bool Dialog::TypeChar(int id, std::string_view character) {
     Control* c = Find(id);
     if (c == nullptr || !IsEditable(id) || character.empty()) return false;
-    if (::text::Utf8Length(c->text) >= c->limit) return false;
+    // Characters count, not bytes; a text with fewer bytes than the limit needs no counting.
+    if (c->text.size() >= c->limit && ::text::Utf8Length(c->text) >= c->limit) return false;
     // Grows without leaving copies of the text so far in freed storage (it may be a password).
     SecureAppend(c->text, character);
     handler_.OnChange(*this, id);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/text/codepage.h"
 #include "platform/ui/open_file.h"
 #include "tests/ui/test_dialogs.h"
 #include "tests/ui/ui_fixture.h"
@@ -22,6 +23,33 @@ TEST_F(UiTest, TypedTextStopsAtTheLimitAndOkReadsItIntoTheMember) {
     ASSERT_EQ(Transcript().size(), 1u) << TranscriptText();
     EXPECT_EQ(Transcript()[0], "dialog 201 caption=\"PIN\" fields: 201=\"********\" answer=ok");
     EXPECT_FALSE(dlg.m_edit.IsAttached());  // detached once the dialog is gone
+}
+
+// Typed text is UTF-8 and the member is in the ANSI code page: the field's limit and the
+// member's both count characters, whatever bytes each takes; a second showing gives them back.
+TEST_F(UiTest, LimitsCountCharactersNotBytes) {
+    const UINT saved = GetACP();
+    const struct {
+        UINT codePage;
+        const char* typed;   // nine characters
+        std::string member;  // the first eight in the code page
+    } cases[] = {
+        {1252, "\xC3\xA9\xE2\x82\xAC" "1234567", "\xE9\x80" "123456"},
+        {932, "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5"
+              "\xE6\x97\xA5",
+         "\x93\xFA\x93\xFA\x93\xFA\x93\xFA\x93\xFA\x93\xFA\x93\xFA\x93\xFA"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SetACP(c.codePage));
+        Script(std::string("type 201 ") + c.typed + "\nclick OK\nclick OK\n");
+        TestDialog dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK) << c.codePage;
+        EXPECT_EQ(dlg.m_text, c.member) << c.codePage;
+        EXPECT_EQ(dlg.DoModal(), IDOK) << c.codePage;
+        EXPECT_EQ(dlg.m_text, c.member) << c.codePage << ": the second showing gave the same text back";
+        EXPECT_EQ(Transcript().back(), "dialog 201 caption=\"PIN\" fields: 201=\"********\" answer=ok");
+    }
+    SetACP(saved);
 }
 
 TEST_F(UiTest, LeavingWithoutOkKeepsTheMember) {
