@@ -52,7 +52,10 @@ HRESULT RegisterClass(const ClassRegistration& reg) {
                     SetString(classKey, nullptr, reg.description) == ERROR_SUCCESS &&
                     SetString(classKey + "\\ProgID", nullptr, reg.progId) == ERROR_SUCCESS &&
                     SetString(server, nullptr, reg.modulePath) == ERROR_SUCCESS &&
-                    SetString(server, "ThreadingModel", reg.threadingModel) == ERROR_SUCCESS;
+                    SetString(server, "ThreadingModel", reg.threadingModel) == ERROR_SUCCESS &&
+                    (!reg.typeLib ||
+                     (SetString(classKey + "\\TypeLib", nullptr, GuidToString(*reg.typeLib)) == ERROR_SUCCESS &&
+                      SetString(classKey + "\\VERSION", nullptr, reg.version) == ERROR_SUCCESS));
     if (ok) return S_OK;
     UnregisterClass(reg);  // leave no half registration behind
     return SELFREG_E_CLASS;

@@ -5,8 +5,12 @@
 //   HKEY_CLASSES_ROOT\CLSID\{CLSID}                  default: description
 //   HKEY_CLASSES_ROOT\CLSID\{CLSID}\ProgID           default: ProgID
 //   HKEY_CLASSES_ROOT\CLSID\{CLSID}\InprocServer32   default: module path; ThreadingModel
+// and, for a class described by a type library,
+//   HKEY_CLASSES_ROOT\CLSID\{CLSID}\TypeLib          default: {LIBID}
+//   HKEY_CLASSES_ROOT\CLSID\{CLSID}\VERSION          default: version ("1.0")
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/com/types.h"
@@ -19,6 +23,8 @@ struct ClassRegistration {
     std::string description;
     std::string modulePath;  // full path of the serving module
     std::string threadingModel = "Apartment";
+    std::optional<GUID> typeLib = std::nullopt;  // the library that describes the class, if any
+    std::string version = {};                    // its version, written with the library
 };
 
 // S_OK, or SELFREG_E_CLASS with nothing of this class left behind.

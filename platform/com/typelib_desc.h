@@ -20,6 +20,7 @@ inline constexpr WORD TYPEFLAG_FCANCREATE = 0x2;
 inline constexpr WORD TYPEFLAG_FHIDDEN = 0x10;
 inline constexpr WORD TYPEFLAG_FCONTROL = 0x20;
 inline constexpr WORD TYPEFLAG_FDUAL = 0x40;
+inline constexpr WORD TYPEFLAG_FOLEAUTOMATION = 0x100;
 inline constexpr WORD TYPEFLAG_FDISPATCHABLE = 0x1000;
 
 // Implemented-interface flags of a coclass.
