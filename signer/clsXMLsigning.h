@@ -1,10 +1,15 @@
 // clsXMLsigning, the component's public class: it signs an XML document and returns the
 // XMLDigitalSignature wrapper that holds the document and its Signature element. The steps
-// below build that wrapper from fixed pieces of text, without canonicalization.
+// below build that wrapper from fixed pieces of text, without canonicalization. The class's
+// COM face (xmlsigning_object.h) calls the three public members.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/com/types.h"
+#include "signer/clsIcrypto.h"
 
 namespace signer {
 
@@ -14,8 +19,27 @@ public:
     clsXMLsigning(const clsXMLsigning&) = delete;
     clsXMLsigning& operator=(const clsXMLsigning&) = delete;
 
+    // Switches tracing on for good, whatever blnTrace holds (it is neither read nor changed).
+    bool SetTRaceFlag(bool& blnTrace);
+    // The signed document, or empty text with the reason in glngErrorNumber (left as it was when
+    // the trace log cannot be opened or the user cancels the key-file dialog). Once the Id step
+    // has run, dataToBeSignXML holds the document's serialization with the Id attribute.
+    // keyStoreType "SMARTCARD" in any case signs with the token, anything else with a key file.
+    // The calling thread must have initialised the object model. A run-time error raised on a
+    // step's own failure path (an error log that cannot be written, a failing closeSession in the
+    // card signer's trap) is not trapped: it reaches the caller as runtime::Error.
+    std::u16string XMLSign(std::u16string& dataToBeSignXML, const std::u16string& keyStoreType);
+    // The code of the latest failure of the component (0 before the first).
+    LONG getErrorCode() const;
+
 private:
     friend class clsXMLsigningTestAccess;
+
+    // Whether the text parses with the DOM's default settings; false sets 900, or 909 with an
+    // error-log line when the DOM itself fails.
+    bool CheckInputData(const std::u16string& document);
+    // Replaces Crypto with a new signer for the key store; false sets 909 with an error-log line.
+    bool SelectCrypto(const std::u16string& keyStoreType);
 
     // Puts Id = strReferenceId, a fresh "#" + 7 or 8 digits, on the document's root element,
     // replaces document with the DOM's serialization, and returns the Reference element whose
@@ -36,6 +60,7 @@ private:
     std::u16string strDigestAlg;    // "sha1" during a signing call
     std::u16string strSignAlg;      // "rsa-sha1" during a signing call
     std::u16string strReferenceId;  // the Id text of the current call
+    std::unique_ptr<clsIcrypto> Crypto;  // the signer of the latest selection
 };
 
 }  // namespace signer
