@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "tests/com/sample_server.h"
 #include "tests/com/server_fixture.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -91,6 +93,52 @@ TEST_F(Comcall, CreationThroughTheRegistry) {
     EXPECT_EQ(byProgId.out, "Add = 2\n");
     EXPECT_EQ(byProgId.status, 0);
     EXPECT_EQ(RunComcall({kSampleClsid, "Add(1, 1)"}).out, "Add = 2\n");
+}
+
+TEST_F(Comcall, ArgumentsFromFilesAndTextResultsToFiles) {
+    testing_support::TempDir dir;
+    const std::string in = (dir.path() / "in.txt").string();
+    const std::string spaced = (dir.path() / "with, comma.txt").string();
+    testing_support::WriteFile(in, "W\xC3\xB6rld");
+    testing_support::WriteFile(spaced, "\xEF\xBB\xBF" "bom");  // the byte order mark is dropped
+    testing_support::WriteFile(dir.path() / "latin1.txt", "W\xF6rld");
+    const std::string out = (dir.path() / "out.txt").string();
+    const std::string none = (dir.path() / "none.txt").string();
+    struct {
+        const char* name;
+        std::vector<std::string> calls;
+        std::string out;
+        int status;
+    } cases[] = {
+        {"a file's text as an argument, the result into a file",
+         {"Greet(@" + in + ") > " + out}, "Greet = written to " + out + " (12 characters)\n", 0},
+        {"quoted names; a changed argument is still shown",
+         {"Upper(@\"" + spaced + "\")", "Greet(@\"" + spaced + "\") >\"" + out + "\""},
+         "Upper = (empty)\n  arg 1 = \"BOM\"\nGreet = written to " + out + " (10 characters)\n", 0},
+        {"an empty text writes no file", {"NullText > " + none}, "NullText = \"\" (nothing written to " + none + ")\n", 0},
+        {"a result that is not text", {"Add(1, 2) > " + none}, "Add = written to " + none + " (1 characters)\n", 0},
+        {"a folder that does not exist",
+         {"Greet(\"x\") > " + dir.str() + "/no/such.txt"},
+         "Greet ! 0x80004005 cannot write " + dir.str() + "/no/such.txt: No such file or directory\n", 1},
+    };
+    for (auto& c : cases) {
+        Outcome o = RunComcall(WithModule(c.calls));
+        EXPECT_EQ(o.out, c.out) << c.name;
+        EXPECT_EQ(o.status, c.status) << c.name;
+    }
+    EXPECT_EQ(testing_support::ReadFile(out), "Hello, bom");
+    EXPECT_EQ(testing_support::ReadFile(none), "3");
+    std::filesystem::remove(none);
+    EXPECT_EQ(RunComcall(WithModule({"NullText > " + none})).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(none));
+
+    // Argument files that cannot be used stop the command line before anything runs.
+    for (const std::string& bad : {"Greet(@" + dir.str() + "/missing.txt)", "Greet(@" + dir.str() + "/latin1.txt)",
+                                   std::string("Greet(@)"), std::string("Greet(\"x\") >")}) {
+        Outcome o = RunComcall(WithModule({bad}));
+        EXPECT_EQ(o.status, 2) << bad;
+        EXPECT_EQ(o.out, "") << bad;
+    }
 }
 
 TEST_F(Comcall, CommandLineErrors) {

@@ -3,7 +3,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/text/codepage.h"
+
 #include "tools/comcall/json_text.h"
+#include "tools/comcall/text_files.h"
 
 namespace comcall {
 namespace {
@@ -21,7 +24,28 @@ bool EqualsNoCase(const std::string& a, const char* b) {
     return n == a.size();
 }
 
+// A file name: a JSON string, or a word up to a blank, "," or ")".
+bool ParseFileName(const std::string& t, size_t* k, std::string* name, std::string* error) {
+    if (*k < t.size() && t[*k] == '"') {
+        std::u16string wide;
+        if (!ReadJsonString(t, k, &wide, error)) return false;
+        *name = text::ToUtf8(wide);
+    } else {
+        size_t start = *k;
+        while (*k < t.size() && !std::isspace(static_cast<unsigned char>(t[*k])) && t[*k] != ',' && t[*k] != ')') ++*k;
+        *name = t.substr(start, *k - start);
+    }
+    if (name->empty()) *error = "a file name is missing";
+    return !name->empty();
+}
+
 bool ParseArgument(const std::string& t, size_t* k, Argument* arg, std::string* error) {
+    if (*k < t.size() && t[*k] == '@') {
+        ++*k;
+        std::string file;
+        arg->kind = Argument::Kind::Text;
+        return ParseFileName(t, k, &file, error) && ReadTextFile(file, &arg->text, error);
+    }
     if (*k < t.size() && t[*k] == '"') {
         arg->kind = Argument::Kind::Text;
         return ReadJsonString(t, k, &arg->text, error);
@@ -105,6 +129,12 @@ bool ParseCall(const std::string& t, Call* call, std::string* error) {
         }
     }
     SkipBlanks(t, &k);
+    if (k < t.size() && t[k] == '>') {
+        ++k;
+        SkipBlanks(t, &k);
+        if (!ParseFileName(t, &k, &call->resultFile, error)) return false;
+        SkipBlanks(t, &k);
+    }
     if (k != t.size()) {
         *error = "unexpected text after the call: " + t.substr(k);
         return false;

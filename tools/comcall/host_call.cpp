@@ -3,6 +3,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/hresult_text.h"
 #include "platform/text/codepage.h"
+#include "tools/comcall/text_files.h"
 #include "tools/comcall/value_text.h"
 
 namespace comcall {
@@ -96,6 +97,25 @@ std::string InvokeFailure(const Call& call, HRESULT hr, EXCEPINFO* info, UINT ar
     return Failure(call.label, hr, text);
 }
 
+// Writes the result's text to the call's file (a number as its digits). An empty text writes
+// nothing, so a failed signing call leaves no file behind.
+std::string WriteResult(const Call& call, const VARIANT& result, bool* failed) {
+    VARIANT textValue;
+    VariantInit(&textValue);
+    HRESULT hr = VariantChangeType(&textValue, &result, 0, VT_BSTR);
+    if (FAILED(hr)) return Failure(call.label, hr, "the result is not text: " + ValueText(result));
+    const std::u16string resultText(text::View(textValue.bstrVal));
+    VariantClear(&textValue);
+    if (resultText.empty()) {
+        *failed = false;
+        return call.label + " = \"\" (nothing written to " + call.resultFile + ")";
+    }
+    std::string error;
+    if (!WriteTextFile(call.resultFile, resultText, &error)) return Failure(call.label, E_FAIL, error);
+    *failed = false;
+    return call.label + " = written to " + call.resultFile + " (" + std::to_string(resultText.size()) + " characters)";
+}
+
 }  // namespace
 
 std::vector<std::string> PerformCall(IDispatch* object, const Call& call, bool* failed) {
@@ -118,6 +138,8 @@ std::vector<std::string> PerformCall(IDispatch* object, const Call& call, bool* 
     std::vector<std::string> lines;
     if (FAILED(hr)) {
         lines.push_back(InvokeFailure(call, hr, &info, argErr));
+    } else if (!call.resultFile.empty()) {
+        lines.push_back(WriteResult(call, result, failed));
     } else {
         *failed = false;
         lines.push_back(call.label + " = " + ValueText(result));

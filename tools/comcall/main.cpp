@@ -2,8 +2,8 @@
 // way a script host drives a component:
 //
 //   comcall [--ui BACKEND] [--module FILE] PROGID|{CLSID} CALL...
-//   CALL:  Method | Method(arg, ...) | #N | #N(arg, ...)
-//   args:  "text" (JSON escapes), integers, True, False
+//   CALL:  Method | Method(arg, ...) | #N | #N(arg, ...), optionally followed by > FILE
+//   args:  "text" (JSON escapes), integers, True, False, @FILE (the text in FILE, UTF-8)
 //
 // With --module the class comes from that module's DllGetClassObject, without the registry; give
 // its {CLSID} then (a ProgID would still be looked up in the registry).
@@ -12,6 +12,8 @@
 // call: "Method = VALUE", where VALUE is a JSON string (non-ASCII written as UTF-8), True/False,
 // a decimal number or (empty); then "  arg N = VALUE" for each argument the call changed (N from
 // 1); or "Method ! 0xHHHHHHHH description" for a failed call, after which the next calls still run.
+// With "> FILE" a non-empty text result is written to FILE (UTF-8, replaced as a whole) and the
+// line reads "Method = written to FILE (N characters)"; an empty text writes no file.
 // Exit status: 0 when every call succeeded, 1 when a call failed or the object could not be
 // created, 2 for a command line that cannot be used.
 #include <cstdio>

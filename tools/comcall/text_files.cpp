@@ -1,0 +1,69 @@
+#include "tools/comcall/text_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/text/codepage.h"
+
+namespace comcall {
+
+bool ReadTextFile(const std::string& path, std::u16string* text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string utf8 = bytes.str();
+    if (in.bad()) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) utf8.erase(0, 3);
+    *text = text::FromUtf8(utf8);
+    if (text::ToUtf8(*text) != utf8) {  // a byte sequence that is not UTF-8 does not come back
+        *error = path + " is not UTF-8 text";
+        return false;
+    }
+    return true;
+}
+
+bool WriteTextFile(const std::string& path, std::u16string_view text, std::string* error) {
+    namespace fs = std::filesystem;
+    const std::string utf8 = text::ToUtf8(text);
+    const fs::path target(path);
+    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < utf8.size()) {
+        ssize_t n = write(fd, utf8.data() + done, utf8.size() - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else ok = false;  // nothing taken: the disk is full
+    }
+    const int saved = errno;
+    const mode_t mask = umask(0);  // the new file gets the permissions an ordinary one would
+    umask(mask);
+    ok = ok && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    *error = "cannot write " + path + ": " + std::strerror(ok ? errno : saved);
+    unlink(temp.c_str());
+    return false;
+}
+
+}  // namespace comcall
