@@ -14,7 +14,7 @@
 #include "platform/text/codepage.h"
 #include "signer/globals.h"
 #include "signing/identities.h"
-#include "tests/fakes/fake_signing_api.h"
+#include "tests/signer/fake_control.h"
 #include "tests/signer/smartcard_fixture.h"
 #include "tests/support/com_registration.h"
 
@@ -25,48 +25,6 @@ using Lines = std::vector<std::string>;
 const std::string kData = "<SignedInfo><Reference URI=\"#17\"/></SignedInfo>";
 const std::string kSigning = "signing(&\"" + kData + "\",&\"rsa-sha1\")";
 constexpr HRESULT kAutomationError = static_cast<HRESULT>(0x80004005u);
-
-// The double, loaded as class creation loads it, scripted through its exports.
-class FakeControl {
-public:
-    FakeControl() {
-        HMODULE module = LoadLibraryA(Path().c_str());
-        if (module == nullptr) throw std::runtime_error(loader::LastError());
-        auto need = [&](const char* name) {
-            FARPROC f = GetProcAddress(module, name);
-            if (f == nullptr) throw std::runtime_error(std::string("the double lacks ") + name);
-            return f;
-        };
-        reset = reinterpret_cast<fake_signing_reset_fn>(need("fake_signing_reset"));
-        answer = reinterpret_cast<fake_signing_answer_fn>(need("fake_signing_answer"));
-        fail = reinterpret_cast<fake_signing_fail_fn>(need("fake_signing_fail"));
-        live = reinterpret_cast<fake_signing_count_fn>(need("fake_signing_live"));
-        created = reinterpret_cast<fake_signing_count_fn>(need("fake_signing_created"));
-        log_ = reinterpret_cast<fake_signing_log_fn>(need("fake_signing_log"));
-        reset();
-    }
-    ~FakeControl() { reset(); }
-    static std::string Path() { return std::string(CS_BUILD_DIR) + "/tests/fakes/fake_signing.so"; }
-    void Register() {
-        testing_support::RegisterClassEntries(signing_ids::kControlProgId, GuidToString(signing_ids::kControlClsid),
-                                              Path());
-    }
-    Lines Log() const {
-        Lines lines;
-        std::istringstream in(log_());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    fake_signing_reset_fn reset;
-    fake_signing_answer_fn answer;
-    fake_signing_fail_fn fail;
-    fake_signing_count_fn live;
-    fake_signing_count_fn created;
-
-private:
-    fake_signing_log_fn log_;
-};
 
 class SmartCardDoubleTest : public SmartCardTest {
 protected:

@@ -3,14 +3,12 @@
 // failures. The control's calls are read from the Cryptoki module's own log.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <memory>
 #include <ostream>
 
 #include "platform/text/codepage.h"
 #include "signer/globals.h"
+#include "tests/signer/rsa_sha1_check.h"
 #include "tests/signer/smartcard_fixture.h"
 #include "tests/signing/mock_token.h"
 #include "tests/support/com_registration.h"
@@ -24,21 +22,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 std::string BuildPath(const std::string& relative) { return std::string(CS_BUILD_DIR) + "/" + relative; }
-
-// True when the signature is RSA PKCS #1 v1.5 with SHA-1 over the bytes, by the certificate's key.
-bool Verifies(const std::string& certificateDer, const std::string& bytes, const std::string& signature) {
-    const auto* der = reinterpret_cast<const unsigned char*>(certificateDer.data());
-    std::unique_ptr<X509, decltype(&X509_free)> certificate(
-        d2i_X509(nullptr, &der, static_cast<long>(certificateDer.size())), X509_free);
-    if (!certificate) return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(X509_get_pubkey(certificate.get()), EVP_PKEY_free);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1)
-        return false;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                            signature.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                            bytes.size()) == 1;
-}
 
 class SmartCardSoftHsmTest : public SmartCardTest {
 protected:
@@ -65,7 +48,7 @@ TEST_F(SmartCardSoftHsmTest, TheSignatureVerifiesOverTheTextWithTheReturnedCerti
 
     const std::string certificate = ts::BytesOfBase64(Certificate());
     EXPECT_EQ(certificate, ts::ReadFile(token_.certificateDerPath()));
-    EXPECT_TRUE(Verifies(certificate, text::ToAnsi(text), ts::BytesOfBase64(SignValue())));
+    EXPECT_TRUE(VerifiesRsaSha1(certificate, text::ToAnsi(text), ts::BytesOfBase64(SignValue())));
     EXPECT_EQ(TraceMessages(), SuccessTrace(SignValue(), Certificate()));
     EXPECT_EQ(ui.Shown("ran out").size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(ErrorLogPath()));
