@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                        return Guard();
                    },
                    444, kSigningFailed, ""},
+        FailureRow{"KeyFileDialogCancelled", u"<doc/>", u"FILE",
+                   [](XmlSignTest&) {
+                       return std::make_shared<ts::UiScript>(std::vector<std::string>{"click cmdCancel"});
+                   },
+                   kEarlierCode, kSigningFailed, ""},
         FailureRow{"ErrorInsideXMLSignDocument", LongDocument(), u"SMARTCARD",
                    [](XmlSignTest&) {
                        signer::SetMaxTextLengthForTesting(1000);
@@ -154,6 +159,8 @@ TEST_F(XmlSignTest, OnlySmartcardInAnyCaseSelectsTheCard) {
         EXPECT_EQ(control_.created() - before, c.card ? 1 : 0);
         EXPECT_EQ(signedIt, c.card);
     }
+    EXPECT_EQ(ui.Shown("Digital Signature Authentication").size(), 3u) << "the unlock dialog, once per key-file name";
+    EXPECT_TRUE(ui.Shown("ran out").empty());
 }
 
 TEST_F(XmlSignTest, ACodeOutlivesTheSuccessThatFollows) {
