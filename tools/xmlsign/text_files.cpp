@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -54,8 +53,10 @@ std::optional<std::u16string> ReadText(const std::string& file, std::string* err
     } else {
         std::ifstream in(file, std::ios::binary);
         if (!in) return *error = "cannot read " + file + ": " + std::strerror(errno), std::nullopt;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ostringstream all;
+        all << in.rdbuf();
         if (in.bad()) return *error = "cannot read " + file + ": " + std::strerror(errno), std::nullopt;
+        bytes = std::move(all).str();
     }
     std::string_view view(bytes);
     if (view.starts_with(kUtf8Bom)) view.remove_prefix(kUtf8Bom.size());
