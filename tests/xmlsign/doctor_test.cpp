@@ -2,8 +2,6 @@
 // the states a real token will not show on demand.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "tests/support/run_command.h"
@@ -19,20 +17,12 @@ using testing_support::ShellQuote;
 const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
 const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 
-// Whether the signer module registers itself yet; until it does, its line is a FAIL.
-bool SignerRegisters() {
-    void* module = dlopen(SIGNER_MODULE, RTLD_NOW | RTLD_LOCAL);
-    bool registers = module != nullptr && dlsym(module, "DllRegisterServer") != nullptr;
-    if (module != nullptr) dlclose(module);
-    return registers;
-}
-
 class XmlsignDoctor : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string modules;
-        for (const char* m : {"Signing.so", "Base64Lib.so", "xmldom.so", "KeyFileSigner.so", "CommonDialog.so"}) modules += " " + kLib + m;
-        if (SignerRegisters()) modules += " " SIGNER_MODULE;
+        for (const char* m : {"Signing.so", "Base64Lib.so", "xmldom.so", "KeyFileSigner.so", "CommonDialog.so", "signer.so"})
+            modules += " " + kLib + m;
         RunOrThrow(kBin + "regsvr" + modules);
     }
     void SetModule(const std::string& module) {
@@ -57,7 +47,8 @@ TEST_F(XmlsignDoctor, SoftHsmTokenIsReportedOk) {
     testing_support::SoftHsmToken token(true, 365);
     SetModule(testing_support::kSoftHsmModule);
     testing_support::CommandResult r = Doctor();
-    for (const char* topic : {"control", "Base64Lib", "DOM", "key-file signer", "Open-file dialog", "SigningComponent"})
+    for (const char* topic :
+         {"control", "Base64Lib", "DOM", "key-file signer", "Open-file dialog", "signer", "SigningComponent"})
         EXPECT_TRUE(HasLine(r.out, std::string("OK   ") + topic + ": ", "")) << topic << "\n" << r.out;
     EXPECT_TRUE(HasLine(r.out, "OK   Cryptoki module: ", "SoftHSM")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "OK   slot ", "token \"chequesign-test\", serial ")) << r.out;
@@ -66,13 +57,8 @@ TEST_F(XmlsignDoctor, SoftHsmTokenIsReportedOk) {
     EXPECT_TRUE(HasLine(r.out, "OK   mechanism: ", "offers CKM_SHA1_RSA_PKCS")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "OK   certificate: ", "CN=chequesign-test, valid to ")) << r.out;
     EXPECT_EQ(r.out.find("WARN"), std::string::npos) << r.out;
-    if (SignerRegisters()) {
-        EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
-        EXPECT_EQ(r.status, 0) << r.out;
-    } else {
-        EXPECT_TRUE(HasLine(r.out, "FAIL signer: ", "is not registered")) << r.out;
-        EXPECT_EQ(r.status, 1) << r.out;
-    }
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
 
     testing_support::CommandResult json = Doctor("", "--json");
     EXPECT_EQ(json.status, r.status);

@@ -3,8 +3,6 @@
 // leave OUT as it was.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <string>
 
@@ -24,14 +22,6 @@ using testing_support::WriteFile;
 const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
 const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 constexpr const char* kPassword = "cheque-pw";
-
-// Whether the signer module serves its class yet (it registers itself once it does).
-bool SignerRegisters() {
-    void* module = dlopen(SIGNER_MODULE, RTLD_NOW | RTLD_LOCAL);
-    bool registers = module != nullptr && dlsym(module, "DllRegisterServer") != nullptr;
-    if (module != nullptr) dlclose(module);
-    return registers;
-}
 
 class XmlsignSign : public ::testing::Test {
 protected:
@@ -68,7 +58,6 @@ protected:
 };
 
 TEST_F(XmlsignSign, KeyFileSignsAndTheOutputVerifies) {
-    if (!SignerRegisters()) GTEST_SKIP() << "the signer module does not serve its class yet";
     Register();
     {
         testing_support::UiScript ui(KeyFileAnswers());
@@ -87,8 +76,21 @@ TEST_F(XmlsignSign, KeyFileSignsAndTheOutputVerifies) {
     EXPECT_TRUE(v.out.ends_with("\nvalid\n")) << v.out;
 }
 
+TEST_F(XmlsignSign, SmartCardSignsAndTheOutputVerifies) {
+    testing_support::SoftHsmToken token(true, 365);
+    Register();
+    RunOrThrow(kBin + "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /v SigningComponent /t REG_SZ /d " +
+               testing_support::kSoftHsmModule + " /f");
+    testing_support::UiScript ui({std::string("type 201 ") + testing_support::SoftHsmToken::kUserPin, "click OK"});
+    testing_support::CommandResult r = Run("sign -o " + ShellQuote(out_) + " " + ShellQuote(cheque_));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find(testing_support::SoftHsmToken::kUserPin), std::string::npos) << r.out;
+    testing_support::CommandResult v = Run("verify " + ShellQuote(out_));
+    EXPECT_EQ(v.status, 0) << v.out;
+    EXPECT_NE(v.out.find("signer:   CN=chequesign-test\n"), std::string::npos) << v.out;
+}
+
 TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
-    if (!SignerRegisters()) GTEST_SKIP() << "the signer module does not serve its class yet";
     testing_support::SoftHsmToken token(true, 365);
     // A copy of the signer module keeps its error log in a folder of this test.
     testing_support::TempDir copyDir;
