@@ -109,7 +109,7 @@ TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
         {"the key-file dialog cancelled", SIGNER_MODULE, true, {"click cmdCancel"}, "--keystore FILE",
          "0: no status code was set: the key-file dialog was cancelled"},
         {"the PIN dialog cancelled", SIGNER_MODULE, true, {"click Cancel"}, "", "444: cancelled by the user, or no token"},
-        {"the DOM not registered", copy, false, KeyFileAnswers(), "--keystore FILE",
+        {"the DOM not registered", copy, false, KeyFileAnswers(), "--keystore FILE --trace",
          "909: a step inside the signer failed; the error log says: \"" /* then the logged line */},
         {"the signer not registered", "", true, KeyFileAnswers(), "--keystore FILE",
          "cannot create signer.clsXMLsigning"},
@@ -130,6 +130,9 @@ TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
     // The 909 line quotes the error log's last line, which names the failure.
     const std::string log = ReadFile(copyDir.path() / "SignerErrorLog.txt");
     EXPECT_NE(log.find(" 909 "), std::string::npos) << log;
+    // --trace switched the trace on for that call.
+    const std::string trace = ReadFile(copyDir.path() / "SignerTrace.txt");
+    EXPECT_NE(trace.find("Calling Check Input Data."), std::string::npos) << trace;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".signed.xml")) << entry.path();
 }

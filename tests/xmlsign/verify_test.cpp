@@ -134,6 +134,18 @@ TEST_F(XmlsignVerify, DocumentWithDeclarationAndDoctypeVerifies) {
     EXPECT_EQ(r.status, 0) << wrapper << "\n" << r.out;
 }
 
+TEST_F(XmlsignVerify, DigestUsesTheCodePageOfTheSigningMachine) {
+    ASSERT_TRUE(SetACP(1251));
+    const std::string wrapper = Wrapper(u"<cheque><payee>\u0416\u0443\u043A\u043E\u0432</payee></cheque>");
+    testing_support::CommandResult r = Verify(wrapper, "--codepage 1251");
+    EXPECT_EQ(r.status, 0) << r.out;
+    r = Verify(wrapper);  // the default, 1252, has no Cyrillic letters
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("not valid: the signed document holds a character that code page 1252 cannot represent"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(XmlsignVerify, EachSingleChangeFailsWithItsReason) {
     const std::string good = Wrapper(cheque_);
     const std::string signedInfo = Between(good, "<SignedInfo>", "</SignedInfo>");

@@ -35,7 +35,7 @@ void Line(const std::string& label, const std::string& value) {
 // The checks of a signed document; each returns the reason it fails, or "".
 class Verification {
 public:
-    Verification(const VerifyOptions& o) : o_(o) {}
+    explicit Verification(const VerifyOptions& o) : o_(o) {}
 
     std::string Run(std::u16string_view wrapper) {
         std::string reason;
