@@ -93,6 +93,18 @@ void ReportLibrary(DoctorReport& report, const Module& m, const std::string& nam
                                 " " + Version(info.libraryVersion) + " (Cryptoki " + Version(info.cryptokiVersion) + ")");
 }
 
+// The slots, with or without a token, by the usual two calls; at most kMaxSlots of them.
+p11::CK_RV SlotList(const Module& m, p11::CK_BBOOL tokenPresent, std::vector<p11::CK_SLOT_ID>* slots) {
+    auto slotList = m.Get<p11::C_GetSlotList_t>("C_GetSlotList");
+    p11::CK_ULONG count = 0;
+    if (p11::CK_RV rv = slotList(tokenPresent, nullptr, &count); rv != p11::CKR_OK) return rv;
+    slots->resize(std::min(count, kMaxSlots));
+    count = slots->size();
+    p11::CK_RV rv = slotList(tokenPresent, slots->data(), &count);
+    slots->resize(std::min<size_t>(count, slots->size()));
+    return rv;
+}
+
 // The words for the PIN state flags of a token, and the level they deserve.
 Level PinState(p11::CK_FLAGS flags, std::string* words) {
     if (flags & p11::CKF_USER_PIN_LOCKED) return *words = "the PIN is locked; ask for it to be unlocked", Level::kFail;
@@ -108,7 +120,7 @@ void ReportToken(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot, bo
     auto getSlotInfo = m.Get<p11::C_GetSlotInfo_t>("C_GetSlotInfo");
     auto getTokenInfo = m.Get<p11::C_GetTokenInfo_t>("C_GetTokenInfo");
     p11::CK_SLOT_INFO slotInfo{};
-    std::string slotText = "";
+    std::string slotText;
     if (getSlotInfo != nullptr && getSlotInfo(slot, &slotInfo) == p11::CKR_OK)
         slotText = Field(slotInfo.slotDescription) + ", ";
     if (getSlotInfo != nullptr && !(slotInfo.flags & p11::CKF_TOKEN_PRESENT))
@@ -220,16 +232,12 @@ void CheckToken(DoctorReport& report) {
         return report.Fail(kTopicModule, Failed("C_Initialize", rv));
     ReportLibrary(report, m, *name);
 
-    auto slotList = m.Get<p11::C_GetSlotList_t>("C_GetSlotList");
-    std::vector<p11::CK_SLOT_ID> all(kMaxSlots), present(kMaxSlots);
-    p11::CK_ULONG allCount = kMaxSlots, presentCount = kMaxSlots;
-    p11::CK_RV rv = slotList(p11::CK_FALSE, all.data(), &allCount);
-    if (rv == p11::CKR_OK) rv = slotList(p11::CK_TRUE, present.data(), &presentCount);
+    std::vector<p11::CK_SLOT_ID> all, present;
+    p11::CK_RV rv = SlotList(m, p11::CK_FALSE, &all);
+    if (rv == p11::CKR_OK) rv = SlotList(m, p11::CK_TRUE, &present);
     if (rv != p11::CKR_OK) {
         report.Fail("slots", Failed("C_GetSlotList", rv));
     } else {
-        all.resize(std::min(allCount, kMaxSlots));
-        present.resize(std::min(presentCount, kMaxSlots));
         for (p11::CK_SLOT_ID slot : all) ReportToken(report, m, slot, !present.empty() && slot == present[0]);
         if (present.empty()) {
             report.Fail("slots", "no slot holds a token; the control asks to insert the smart card");
