@@ -1,6 +1,7 @@
 #include "platform/registry/hive.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/registry/registry.h"
 
@@ -70,6 +71,27 @@ Key& CreateKey(Key& from, const KeyPath& path, bool* created) {
         key = child;
     }
     return *key;
+}
+
+const std::string& Key::SubkeyName(std::size_t index) const {
+    if (subkeyIndex.size() == subkeys.size()) return *subkeyIndex[index];
+    return std::next(subkeys.begin(), static_cast<std::ptrdiff_t>(index))->first;
+}
+
+void IndexSubkeys(Key& root) {
+    root.subkeyIndex.clear();
+    root.subkeyIndex.reserve(root.subkeys.size());
+    for (auto& [name, child] : root.subkeys) {
+        root.subkeyIndex.push_back(&name);
+        IndexSubkeys(*child);  // no deeper than kMaxKeyDepth, so the recursion is bounded
+    }
+}
+
+std::unique_ptr<Key> CloneTree(const Key& root) {
+    auto copy = std::make_unique<Key>();
+    copy->values = root.values;
+    for (const auto& [name, child] : root.subkeys) copy->subkeys.emplace_hint(copy->subkeys.end(), name, CloneTree(*child));
+    return copy;
 }
 
 bool IsStringType(DWORD type) {

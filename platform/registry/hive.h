@@ -23,6 +23,12 @@ struct Value {
 struct Key {
     std::vector<Value> values;  // in the order they were created
     std::map<std::string, std::unique_ptr<Key>, NameLess> subkeys;
+    // For a tree that no longer changes (see IndexSubkeys): the subkey names by position in name
+    // order, so that enumerating n subkeys takes n steps instead of n * n / 2.
+    std::vector<const std::string*> subkeyIndex;
+
+    // The name of the index-th subkey in name order (index < subkeys.size()).
+    const std::string& SubkeyName(std::size_t index) const;
 
     Value* FindValue(std::string_view name);
     const Value* FindValue(std::string_view name) const;
@@ -43,5 +49,10 @@ const Key* FindKey(const Key& from, const KeyPath& path);
 Key& CreateKey(Key& from, const KeyPath& path, bool* created);
 
 bool IsStringType(DWORD type);
+
+// Builds subkeyIndex for the whole tree; the tree must not change afterwards.
+void IndexSubkeys(Key& root);
+// A copy of the whole tree (without the index), for a change that must leave the original alone.
+std::unique_ptr<Key> CloneTree(const Key& root);
 
 }  // namespace registry::detail

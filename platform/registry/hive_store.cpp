@@ -74,20 +74,26 @@ LONG CheckHiveFile(int fd, const std::string& path, struct stat* info) {
     return S_ISREG(info->st_mode) && info->st_size <= kMaxHiveBytes ? ERROR_ACCESS_DENIED : ERROR_BADDB;
 }
 
-LONG ReadWholeFile(const std::string& path, bool* exists, std::string* text) {
-    text->clear();
-    UniqueFd fd(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
-    if (!fd.Valid()) {
-        *exists = false;
-        return errno == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(errno);
-    }
-    *exists = true;
+// The hive file as opened for one call: absent, or open with what identifies this version of it.
+struct OpenedHive {
+    bool exists = false;
+    UniqueFd fd;
     struct stat info {};
-    if (LONG rc = CheckHiveFile(fd.Get(), path, &info); rc != ERROR_SUCCESS) return rc;
-    text->reserve(static_cast<std::size_t>(info.st_size));
+};
+
+LONG OpenHiveFile(const std::string& path, OpenedHive* hive) {
+    hive->fd = UniqueFd(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
+    hive->exists = hive->fd.Valid();
+    if (!hive->exists) return errno == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(errno);
+    return CheckHiveFile(hive->fd.Get(), path, &hive->info);
+}
+
+LONG ReadHiveText(const OpenedHive& hive, const std::string& path, std::string* text) {
+    text->clear();
+    text->reserve(static_cast<std::size_t>(hive.info.st_size));
     char buffer[65536];
     while (true) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(hive.fd.Get(), buffer, sizeof buffer);
         if (n == 0) return ERROR_SUCCESS;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -102,25 +108,41 @@ LONG ReadWholeFile(const std::string& path, bool* exists, std::string* text) {
     }
 }
 
-// The last hive parsed (or written) by this process, with the exact text it came from, so that
-// a series of reads of an unchanged file parses it once.
+// Whether two looks at the hive saw the same version of the file. Every write replaces the file
+// by a rename, so a new version is a new inode; size and the nanosecond times catch a change made
+// in place.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The last hive this process read or wrote, parsed once and kept while the file stays the same
+// version, so that a series of calls reads and parses it once per change. The file is kept open:
+// while it is, its inode number cannot pass to a newer version of the hive.
 class ParsedCache {
 public:
-    std::shared_ptr<const Key> Find(const std::string& path, const std::string& text) {
+    std::shared_ptr<const Key> Find(const std::string& path, const struct stat& info) {
         std::lock_guard<std::mutex> guard(mutex_);
-        return path == path_ && text == text_ ? tree_ : nullptr;
+        return fd_.Valid() && path == path_ && SameVersion(info, info_) ? tree_ : nullptr;
     }
-    void Keep(const std::string& path, std::string text, std::shared_ptr<const Key> tree) {
+    // The tree is indexed here and must not change afterwards.
+    std::shared_ptr<const Key> Keep(const std::string& path, OpenedHive hive, std::shared_ptr<Key> tree) {
+        IndexSubkeys(*tree);
+        std::shared_ptr<const Key> kept = std::move(tree);
         std::lock_guard<std::mutex> guard(mutex_);
         path_ = path;
-        text_ = std::move(text);
-        tree_ = std::move(tree);
+        fd_ = std::move(hive.fd);
+        info_ = hive.info;
+        tree_ = kept;
+        return kept;
     }
 
 private:
     std::mutex mutex_;
     std::string path_;
-    std::string text_;
+    UniqueFd fd_;
+    struct stat info_ {};
     std::shared_ptr<const Key> tree_;
 };
 
@@ -129,12 +151,16 @@ ParsedCache& Cache() {
     return *cache;
 }
 
-LONG ParseInto(const std::string& text, bool exists, Key* root) {
-    if (!exists) {
-        *root = Key{};
-        return ERROR_SUCCESS;
-    }
-    return ParseHive(text, root) ? ERROR_SUCCESS : ERROR_BADDB;
+// The tree of the open hive: the kept one when it is this version, otherwise read and parsed
+// (and kept). hive->fd is taken when the tree is kept.
+LONG LoadTree(const std::string& path, OpenedHive* hive, std::shared_ptr<const Key>* tree) {
+    if ((*tree = Cache().Find(path, hive->info))) return ERROR_SUCCESS;
+    std::string text;
+    if (LONG rc = ReadHiveText(*hive, path, &text); rc != ERROR_SUCCESS) return rc;
+    auto parsed = std::make_shared<Key>();
+    if (!ParseHive(text, parsed.get())) return ERROR_BADDB;
+    *tree = Cache().Keep(path, std::move(*hive), std::move(parsed));
+    return ERROR_SUCCESS;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -188,26 +214,20 @@ LONG ReadHive(std::shared_ptr<const Key>* root) {
     std::string prefix;
     if (LONG rc = registry::TrustedPrefixDirectory(&prefix); rc != ERROR_SUCCESS) return rc;
     const std::string hivePath = prefix + "/" + registry::kHiveFileName;
-    std::string text;
-    bool exists = false;
+    OpenedHive hive;
     {
         UniqueFd lock;
         // Without a lock file (a read-only prefix) the read still sees a whole file, thanks to
         // the rename on every write; the lock only orders it after a writer in progress.
         LockHive(hivePath, LOCK_SH, &lock);
-        if (LONG rc = ReadWholeFile(hivePath, &exists, &text); rc != ERROR_SUCCESS) return rc;
+        if (LONG rc = OpenHiveFile(hivePath, &hive); rc != ERROR_SUCCESS) return rc;
     }
-    if (exists) {
-        if (auto cached = Cache().Find(hivePath, text)) {
-            *root = std::move(cached);
-            return ERROR_SUCCESS;
-        }
+    if (!hive.exists) {
+        *root = std::make_shared<const Key>();
+        return ERROR_SUCCESS;
     }
-    auto tree = std::make_shared<Key>();
-    if (LONG rc = ParseInto(text, exists, tree.get()); rc != ERROR_SUCCESS) return rc;
-    if (exists) Cache().Keep(hivePath, std::move(text), tree);
-    *root = std::move(tree);
-    return ERROR_SUCCESS;
+    // The open file is this version for good, lock or not.
+    return LoadTree(hivePath, &hive, root);
 }
 
 LONG ChangeHive(const HiveChange& change) {
@@ -216,18 +236,25 @@ LONG ChangeHive(const HiveChange& change) {
     const std::string hivePath = prefix + "/" + registry::kHiveFileName;
     UniqueFd lock;
     if (LONG rc = LockHive(hivePath, LOCK_EX, &lock); rc != ERROR_SUCCESS) return rc;
-    std::string text;
-    bool exists = false;
-    if (LONG rc = ReadWholeFile(hivePath, &exists, &text); rc != ERROR_SUCCESS) return rc;
-    auto root = std::make_shared<Key>();
-    if (LONG rc = ParseInto(text, exists, root.get()); rc != ERROR_SUCCESS) return rc;
+    OpenedHive hive;
+    if (LONG rc = OpenHiveFile(hivePath, &hive); rc != ERROR_SUCCESS) return rc;
+    std::shared_ptr<Key> root;
+    if (hive.exists) {
+        std::shared_ptr<const Key> current;
+        if (LONG rc = LoadTree(hivePath, &hive, &current); rc != ERROR_SUCCESS) return rc;
+        root = CloneTree(*current);  // the kept tree stays as it is for other readers
+    } else {
+        root = std::make_shared<Key>();
+    }
     bool changed = false;
     if (LONG rc = change(*root, &changed); rc != ERROR_SUCCESS || !changed) return rc;
     std::string written = SerializeHive(*root);
     // Never write a hive that could not be read back.
     if (written.size() > static_cast<std::size_t>(kMaxHiveBytes)) return ERROR_REGISTRY_QUOTA_LIMIT;
     if (LONG rc = ReplaceHive(hivePath, written); rc != ERROR_SUCCESS) return rc;
-    Cache().Keep(hivePath, std::move(written), std::move(root));
+    // Still under the lock, the new file is the version just written: keep its tree.
+    OpenedHive now;
+    if (OpenHiveFile(hivePath, &now) == ERROR_SUCCESS && now.exists) Cache().Keep(hivePath, std::move(now), std::move(root));
     return ERROR_SUCCESS;
 }
 

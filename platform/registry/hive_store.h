@@ -1,5 +1,6 @@
-// The hive file under the prefix directory. Reading takes a shared lock and loads the current
-// file, so a change made by another process is seen at once. Changing takes an exclusive lock,
+// The hive file under the prefix directory. Reading takes a shared lock and looks at the current
+// file, so a change made by another process is seen at once; the file is read and parsed only
+// when it is another version than the one this process last read or wrote. Changing takes an exclusive lock,
 // loads, applies the change, writes a temporary file, syncs it and renames it over the hive, so
 // concurrent writers never lose an update and a writer killed halfway leaves the old hive whole.
 #pragma once
@@ -18,8 +19,7 @@ inline constexpr long long kMaxHiveBytes = 256LL << 20;
 
 // The current hive: an absent file is an empty hive; a damaged one, one that is not a regular file
 // or is larger than the bound gives ERROR_BADDB; an untrusted prefix or hive file (see
-// TrustedPrefixDirectory) gives ERROR_ACCESS_DENIED. The file
-// is read on every call; the tree parsed from it is shared while the file's text stays the same.
+// TrustedPrefixDirectory) gives ERROR_ACCESS_DENIED. The tree is shared and never changes.
 LONG ReadHive(std::shared_ptr<const Key>* root);
 
 // The change returns ERROR_SUCCESS and sets *changed when the hive must be written; any other

@@ -29,6 +29,8 @@ std::string HomeDirectory() {
 // put a prefix of their own in its place. A failure shows later as a failing check or file
 // operation.
 void EnsureDirectory(const std::string& dir) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) == 0) return;
     std::filesystem::path partial;
     for (const auto& part : std::filesystem::path(dir)) {
         partial /= part;

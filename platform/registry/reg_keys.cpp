@@ -135,9 +135,7 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD*, c
         const Key* base = nullptr;
         if (LONG rc = KeyForReading(*root, ref, &base); rc != ERROR_SUCCESS) return rc;
         if (index >= base->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-        auto it = base->subkeys.begin();
-        std::advance(it, index);
-        if (LONG rc = CopyName(it->first, name, nameSize); rc != ERROR_SUCCESS) return rc;
+        if (LONG rc = CopyName(base->SubkeyName(index), name, nameSize); rc != ERROR_SUCCESS) return rc;
         // Keys carry no class name and no write time here.
         if (cls != nullptr && clsSize != nullptr && *clsSize > 0) cls[0] = '\0';
         if (clsSize != nullptr) *clsSize = 0;

@@ -219,6 +219,22 @@ TEST(RegistryHiveFile, OnlyARegularFileWithinTheBoundsIsRead) {
     }
 }
 
+// This process keeps the hive it last read; a change another process makes right after, within
+// the same tick of the file clock, must still be seen by the next call here.
+TEST(RegistryHiveFile, AChangeByAnotherProcessIsSeenAtOnce) {
+    testing_support::ScopedPrefix prefix;
+    Key key;
+    ASSERT_EQ(ERROR_SUCCESS, Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Seen", &key));
+    for (int round = 0; round < 20; ++round) {
+        const std::string before = "v" + std::to_string(round), after = "w" + std::to_string(round);
+        ASSERT_EQ(ERROR_SUCCESS, SetString(key.get(), "v", before));
+        ASSERT_EQ(before, ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Seen", "v"));
+        ASSERT_EQ(0, WaitExit(Spawn([&] { return SetString(HKEY_LOCAL_MACHINE, "v", "x") == ERROR_SUCCESS &&
+                                                 SetString(key.get(), "v", after) == ERROR_SUCCESS; })));
+        EXPECT_EQ(after, ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Seen", "v")) << round;
+    }
+}
+
 TEST(RegistryHiveFile, ConcurrentWritersFromTwoProcessesLoseNothing) {
     testing_support::ScopedPrefix prefix;
     constexpr int kPerWriter = 150;
