@@ -1,12 +1,25 @@
 // Dialog templates of the control module (dialog units; "MS Sans Serif" 8 point).
 #include "signing/resources.h"
 
+#include "platform/framework/image.h"
+
 namespace signing_resources {
 namespace {
 
 using ui::ControlClass;
 using ui::ControlTemplate;
 using ui::DialogTemplate;
+
+// The About box's icon control shows the first image of the module's icon.
+std::shared_ptr<const ui::IconImage> AboutIcon() {
+    // From the icon list itself: the whole table is still being built when this runs.
+    for (const framework::IconResource& icon : Icons()) {
+        framework::Image image;
+        if (icon.id == IDI_ABOUTDLL && icon.images.count > 0 && framework::Decode(icon.images.items[0], &image))
+            return framework::ToIconImage(image);
+    }
+    return {};
+}
 
 DialogTemplate AboutDialog() {
     DialogTemplate d;
@@ -15,7 +28,8 @@ DialogTemplate AboutDialog() {
     d.rect = {34, 22, 260, 55};
     d.style = ui::kPopup | ui::kCaption | ui::kSysMenu | ui::kModalFrame;
     d.controls = {
-        ControlTemplate{ui::kStaticId, "", ControlClass::Icon, std::to_string(IDI_ABOUTDLL), {10, 10, 20, 20}, 0},
+        ControlTemplate{ui::kStaticId, "", ControlClass::Icon, std::to_string(IDI_ABOUTDLL), {10, 10, 20, 20}, 0,
+                        '*', ui::kNoColor, ui::kNoColor, AboutIcon()},
         ControlTemplate{ui::kStaticId, "", ControlClass::Static, "Signing Control, Version 1.0", {40, 10, 170, 8},
                         ui::kLeftAlign},
         ControlTemplate{1, "", ControlClass::Button, "OK", {221, 7, 32, 14}, ui::kDefaultButton | ui::kTabStop | ui::kGroup},

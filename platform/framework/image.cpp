@@ -44,4 +44,13 @@ bool Decode(const ImageResource& resource, Image* out) {
     return true;
 }
 
+std::shared_ptr<const ui::IconImage> ToIconImage(const Image& image) {
+    auto out = std::make_shared<ui::IconImage>();
+    out->width = image.Width();
+    out->height = image.Height();
+    out->rgba.reserve(image.Pixels().size() * 4);
+    for (const Pixel& p : image.Pixels()) out->rgba.insert(out->rgba.end(), {p.r, p.g, p.b, p.a});
+    return out;
+}
+
 }  // namespace framework

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/framework/gdi.h"
 #include "platform/framework/module_resources.h"
+#include "platform/ui/dialog_template.h"
 
 namespace framework {
 
@@ -43,6 +45,9 @@ private:
 const COLORREF* Palette16();
 // A 16-colour resource image as pixels; false when a row is short or holds another character.
 bool Decode(const ImageResource& resource, Image* out);
+
+// The image as the UI service draws it in an icon control.
+std::shared_ptr<const ui::IconImage> ToIconImage(const Image& image);
 
 // The PNG file (8-bit RGBA) of the image.
 std::vector<BYTE> EncodePng(const Image& image);

@@ -15,7 +15,7 @@ namespace ui {
 class Backend {
 public:
     virtual ~Backend() = default;
-    // "script:FILE", "terminal", "none".
+    // "script:FILE", "terminal", "gui", "none".
     virtual std::string Name() const = 0;
     // Whether the next box or dialog can be shown at all. A script's "unavailable" line is taken here.
     virtual bool CanShow() = 0;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ui {
 
-enum class Units { DialogUnits, Twips };
+// Pixels are for boxes a backend lays out itself (message boxes).
+enum class Units { DialogUnits, Twips, Pixels };
 
 struct Rect {
     int x = 0;
@@ -55,6 +57,13 @@ enum ControlStyle : std::uint32_t {
     kCancelButton = 1u << 11,  // pressed by Escape (forms)
 };
 
+// An image that an icon control shows: RGBA pixels, row by row, top row first.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
 // An identifier for a control that no code refers to (labels).
 inline constexpr int kStaticId = -1;
 
@@ -71,6 +80,7 @@ struct ControlTemplate {
     char passwordChar = '*';  // used when style has kPassword
     std::int32_t backColor = kNoColor;    // the fill behind the control (a panel's or band's colour)
     std::int32_t borderColor = kNoColor;  // the outline drawn around it
+    std::shared_ptr<const IconImage> image{};  // an icon's pixels, when its module supplies them
 
     bool Has(ControlStyle s) const { return (style & s) != 0; }
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/ui/gui_module.h"
 #include "platform/ui/none_backend.h"
 #include "platform/ui/script_backend.h"
 #include "platform/ui/service_internal.h"
@@ -34,15 +35,31 @@ State& TheState() {
 std::unique_ptr<Backend> MakeBackend(const std::string& spec, std::string* error) {
     if (spec == "none") return std::make_unique<NoneBackend>();
     if (spec == "terminal") return std::make_unique<TerminalBackend>();
+    if (spec == "gui") return LoadGuiBackend(error);
     if (spec.starts_with(kScriptPrefix) && spec.size() > kScriptPrefix.size())
         return ScriptBackend::Open(spec.substr(kScriptPrefix.size()), error);
     *error = "unknown UI backend " + transcript::Quote(spec);
     return nullptr;
 }
 
+// Whether windows can be shown on the display that DISPLAY names now; asked once per display.
+bool GuiUsable() {
+    static std::string askedFor;
+    static bool usable = false;
+    const char* value = std::getenv("DISPLAY");
+    const std::string display = value ? value : "";
+    if (display != askedFor) {
+        std::string error;
+        usable = LoadGuiBackend(&error) != nullptr;
+        askedFor = display;
+    }
+    return usable;
+}
+
 std::string SpecFromEnvironment() {
     const char* value = std::getenv(kBackendVariable);
     if (value != nullptr && *value != '\0') return value;
+    if (DisplayNamed() && GuiUsable()) return "gui";
     return Tty::Available() ? "terminal" : "none";
 }
 

@@ -1,8 +1,10 @@
 // The process's one UI service: which backend shows boxes and dialogs.
 //
 // Backends: "script:FILE" (answers from a script file), "terminal" (the controlling terminal),
-// "none" (nothing can be shown). A host picks one with SetBackend; otherwise CHEQUESIGN_UI is read
-// each time something is shown, and without it the terminal is used when /dev/tty opens, else none.
+// "gui" (windows on the display DISPLAY names), "none" (nothing can be shown). A host picks one
+// with SetBackend; otherwise CHEQUESIGN_UI is read each time something is shown, and without it
+// windows are used when DISPLAY is set and the window backend opens it, else the terminal when
+// /dev/tty opens, else none.
 // With CHEQUESIGN_UI_LOG=FILE one line per box or dialog is appended to FILE (see transcript.h).
 #pragma once
 

@@ -1,0 +1,182 @@
+#include "tests/ui/xvfb.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/run_command.h"
+
+namespace testing_support {
+namespace {
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+std::string ScreenshotDir() {
+    const std::string dir = std::string(CS_BUILD_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Reads a binary PPM (P6, maxval 255).
+Screenshot ParsePpm(const std::string& data) {
+    Screenshot shot;
+    std::size_t pos = 0;
+    auto token = [&]() {
+        while (pos < data.size()) {
+            if (data[pos] == '#') {
+                while (pos < data.size() && data[pos] != '\n') ++pos;
+            } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
+                ++pos;
+            } else {
+                break;
+            }
+        }
+        const std::size_t start = pos;
+        while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        return data.substr(start, pos - start);
+    };
+    if (token() != "P6") throw std::runtime_error("screenshot is not a PPM");
+    shot.width = std::stoi(token());
+    shot.height = std::stoi(token());
+    if (std::stoi(token()) != 255) throw std::runtime_error("screenshot is not 8 bits deep");
+    ++pos;
+    const std::size_t count = static_cast<std::size_t>(shot.width) * shot.height;
+    if (data.size() < pos + count * 3) throw std::runtime_error("screenshot is short");
+    shot.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(data.data() + pos + i * 3);
+        shot.pixels[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
+    return shot;
+}
+
+}  // namespace
+
+Xvfb::Xvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string dpi = std::to_string(kDpi);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-dpi", dpi.c_str(),
+                 "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (pid_ < 0 || number.empty()) {
+        if (pid_ > 0) ::kill(pid_, SIGTERM), ::waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("Xvfb did not start (is it installed?)");
+    }
+    display_ = ":" + number;
+    env_ = std::make_unique<ScopedEnv>("DISPLAY", display_);
+}
+
+Xvfb::~Xvfb() {
+    env_.reset();
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::vector<std::uint32_t> Screenshot::Region(int x, int y, int w, int h) const {
+    std::vector<std::uint32_t> out;
+    for (int row = y; row < y + h && row < height; ++row)
+        for (int col = x; col < x + w && col < width; ++col) out.push_back(At(col, row));
+    return out;
+}
+
+std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    do {
+        const CommandResult r = RunCommand("xdotool search --onlyvisible --name " + ShellQuote("^" + title + "$") +
+                                           " 2>/dev/null | head -n 1");
+        const std::string id = Trim(r.out);
+        if (!id.empty()) return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
+    return {};
+}
+
+bool WaitForWindowGone(const std::string& title, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    do {
+        const CommandResult r = RunCommand("xdotool search --onlyvisible --name " + ShellQuote("^" + title + "$") +
+                                           " 2>/dev/null");
+        if (Trim(r.out).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+void TypeInto(const std::string& window, const std::string& text) {
+    RunOrThrow("xdotool windowfocus --sync " + window + " type --delay 20 " + ShellQuote(text));
+}
+
+void PressKeys(const std::string& window, const std::string& keys) {
+    RunOrThrow("xdotool windowfocus --sync " + window + " key --delay 20 " + keys);
+}
+
+void ClickAt(const std::string& window, int x, int y, int clicks) {
+    RunOrThrow("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+               " click --repeat " + std::to_string(clicks) + " --delay 80 1");
+}
+
+Screenshot TakeScreenshot(const std::string& window, const std::string& name) {
+    // Lets the window finish drawing what the last event changed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string png = ScreenshotDir() + "/" + name + ".png";
+    TempDir dir;
+    const std::string xwd = dir.str() + "/shot.xwd";
+    RunOrThrow("xwd -silent -id " + window + " -out " + ShellQuote(xwd));
+    RunOrThrow("convert " + ShellQuote("xwd:" + xwd) + " " + ShellQuote(png));
+    const CommandResult ppm = RunCommand("convert " + ShellQuote("xwd:" + xwd) + " -depth 8 ppm:-");
+    if (ppm.status != 0) throw std::runtime_error("cannot convert the screenshot");
+    return ParsePpm(ppm.out);
+}
+
+struct Driver::State {
+    std::thread thread;
+    std::string failure;
+};
+
+Driver::Driver(std::function<void()> action) : state_(std::make_unique<State>()) {
+    State* state = state_.get();
+    state->thread = std::thread([state, action = std::move(action)] {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            state->failure = e.what();
+        }
+    });
+}
+
+Driver::~Driver() {
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+void Driver::Join() {
+    if (state_->thread.joinable()) state_->thread.join();
+    if (!state_->failure.empty()) throw std::runtime_error("the window driver failed: " + state_->failure);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,69 @@
+// A virtual X server for window tests: started on a free display number, DISPLAY pointing at it
+// for the life of the object, stopped afterwards. With helpers that act on its windows the way a
+// person would (xdotool) and take screenshots of them (xwd, ImageMagick).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+class Xvfb {
+public:
+    static constexpr int kDpi = 96;
+    Xvfb();
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::unique_ptr<ScopedEnv> env_;
+};
+
+// A screenshot's pixels, 0xRRGGBB, row by row.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // The pixels of a rectangle, for comparing two regions.
+    std::vector<std::uint32_t> Region(int x, int y, int w, int h) const;
+};
+
+// The id of the visible window with exactly that title; empty when none appears in time.
+std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Waits until no visible window has that title any more.
+bool WaitForWindowGone(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Gives the window the keyboard, then types the text / presses the keys (xdotool key names).
+void TypeInto(const std::string& window, const std::string& text);
+void PressKeys(const std::string& window, const std::string& keys);
+void ClickAt(const std::string& window, int x, int y, int clicks = 1);
+// Takes a screenshot of the window, keeps it as build/screenshots/<name>.png and returns it.
+Screenshot TakeScreenshot(const std::string& window, const std::string& name);
+
+// Runs the action on a thread of its own while the test's thread shows a window; Join() waits
+// for it and fails the test with what it reported.
+class Driver {
+public:
+    explicit Driver(std::function<void()> action);
+    ~Driver();
+    void Join();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace testing_support
