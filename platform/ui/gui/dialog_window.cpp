@@ -7,6 +7,7 @@
 #include "platform/ui/gui/colors.h"
 #include "platform/ui/gui/control_view.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/secure_wipe.h"
 
 namespace ui::gui {
 
@@ -112,6 +113,7 @@ bool DialogWindow::HandleKey(int key, const char* text) {
         return true;
     }
     if (!d.IsEditable(focus) || text == nullptr || text[0] == '\0' || Fl::event_ctrl() || Fl::event_alt()) return false;
+    const bool secret = focused->Has(kPassword);
     Act([&] {
         for (const char* p = text; *p; ++p) {
             if (static_cast<unsigned char>(*p) < 0x20) continue;
@@ -121,6 +123,8 @@ bool DialogWindow::HandleKey(int key, const char* text) {
             }
         }
     });
+    // The toolkit's copy of a key typed into a password field goes as soon as the key is taken.
+    if (secret && Fl::e_text != nullptr && Fl::e_length > 0) SecureWipe(Fl::e_text, static_cast<std::size_t>(Fl::e_length));
     return true;
 }
 
