@@ -4,6 +4,10 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+#include <string_view>
+
+#include "platform/text/codepage.h"
 #include "platform/ui/gui/colors.h"
 #include "platform/ui/gui/control_view.h"
 #include "platform/ui/messagebox.h"
@@ -115,9 +119,14 @@ bool DialogWindow::HandleKey(int key, const char* text) {
     if (!d.IsEditable(focus) || text == nullptr || text[0] == '\0' || Fl::event_ctrl() || Fl::event_alt()) return false;
     const bool secret = focused->Has(kPassword);
     Act([&] {
-        for (const char* p = text; *p; ++p) {
-            if (static_cast<unsigned char>(*p) < 0x20) continue;
-            if (!d.TypeChar(focus, *p)) {
+        // The toolkit gives the key's text in UTF-8, as the dialog keeps it: whole characters.
+        const std::string_view typed(text);
+        for (std::size_t i = 0; i < typed.size();) {
+            const std::size_t size = std::min(std::max<std::size_t>(text::Utf8CharSize(typed[i]), 1), typed.size() - i);
+            const std::string_view character = typed.substr(i, size);
+            i += size;
+            if (static_cast<unsigned char>(character[0]) < 0x20 || character[0] == 0x7F) continue;
+            if (!d.TypeChar(focus, character)) {
                 fl_beep();
                 break;
             }
