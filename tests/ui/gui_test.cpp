@@ -229,15 +229,15 @@ TEST_F(GuiTest, OpenDialogReturnsTheTypedPathAndNothingWhenCancelled) {
     ui::OpenFileRequest request;
     request.filter = "(*.pfx)|*.pfx|(*.p12)|*.p12";
     request.flags = ui::OFN_HIDEREADONLY;
-    request.fileName = dir_.str() + "/";
+    request.fileName = dir_.str() + "/";  // the folder to start in
     const std::string chosen = dir_.str() + "/key.pfx";
 
     ts::Driver choose([&] {
         const std::string window = ts::WaitForWindow("Open");
         if (window.empty()) throw std::runtime_error("no Open window");
         ts::TakeScreenshot(window, "open_dialog");
-        // A double click on the one ".pfx" file listed (the second line, under "../").
-        ts::ClickAt(window, 40, 73, 2);
+        ts::TypeInto(window, chosen);
+        ts::PressKeys(window, "Return");
     });
     const ui::OpenFileResult result = ui::ShowOpenFileDialog(request);
     choose.Join();

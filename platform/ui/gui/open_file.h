@@ -1,4 +1,5 @@
-// The Open dialog as a window: the toolkit's file chooser with the request's filter choices.
+// The Open dialog as a window: the files of a folder under the request's filter choices, and a
+// box for the name.
 #pragma once
 
 #include <optional>
@@ -8,9 +9,6 @@
 
 namespace ui::gui {
 
-// The filter "(*.pfx)|*.pfx|(*.p12)|*.p12" as the chooser's list of choices, one per line
-// separated by tabs, each "description (pattern)"; patterns "a;b" become "{a,b}".
-std::string ChooserFilter(const std::string& filter);
 // The chosen path, or nullopt when the dialog was cancelled.
 std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request);
 
