@@ -326,6 +326,11 @@ TEST(GuiDefault, WindowsOnlyWhereThereIsADisplay) {
         ts::ScopedEnv noDisplay("DISPLAY", std::nullopt);
         ui::ResetFromEnvironment();
         EXPECT_TRUE(ui::CurrentBackendName() == "terminal" || ui::CurrentBackendName() == "none");
+        // Asked for by name, windows cannot be had either: nothing is shown.
+        EXPECT_FALSE(ui::SetBackend("gui"));
+        ts::ScopedEnv gui("CHEQUESIGN_UI", "gui");
+        ui::ResetFromEnvironment();
+        EXPECT_EQ(MessageBoxA(nullptr, "text", "title", MB_OK), 0);
         EXPECT_FALSE(MapsContain("fltk")) << "the toolkit is loaded without a display";
         EXPECT_FALSE(MapsContain("chequesign_ui_gui"));
     }

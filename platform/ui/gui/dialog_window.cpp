@@ -1,6 +1,7 @@
 #include "platform/ui/gui/dialog_window.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
@@ -162,8 +163,27 @@ void DialogWindow::draw() {
     draw_children();
 }
 
+// A window without a system menu has no close box, nor minimize or maximize box: the window
+// manager is told it may only move the window.
+void DialogWindow::HideCloseBox() {
+    if (dialog_.Template().Has(kSysMenu) || fl_xid(this) == 0) return;
+    struct MotifHints {
+        unsigned long flags, functions, decorations;
+        long inputMode;
+        unsigned long status;
+    };
+    constexpr unsigned long kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr unsigned long kMove = 4, kBorder = 2, kTitle = 8;
+    MotifHints hints{kFunctionsGiven | kDecorationsGiven, kMove, kBorder | kTitle, 0, 0};
+    const Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(fl_display, fl_xid(this), atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints),
+                    5);
+}
+
 void DialogWindow::RunModal() {
+    size_range(w(), h(), w(), h());  // a dialog keeps the size its template gives
     show();
+    HideCloseBox();
     Sync();
     while (!dialog_.Ended()) {
         if (!shown()) {  // taken down from outside: as the close box

@@ -50,6 +50,7 @@ protected:
 private:
     static void OnWindowCallback(Fl_Widget* widget, void* data);
     ControlView* ViewOf(int id);
+    void HideCloseBox();
     int PreviousTabStop(int id) const;
 
     Dialog& dialog_;
