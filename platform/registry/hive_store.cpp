@@ -184,13 +184,23 @@ void SyncDirectoryOf(const std::string& path) {
     if (fd.Valid()) ::fsync(fd.Get());
 }
 
+// The new hive's mode: owner read-write, and the read bits of the hive it replaces, so that a
+// system-wide hive its administrator made readable for everyone stays readable. No one else may
+// ever write it.
+mode_t ReplacementMode(const std::string& hivePath) {
+    struct stat info {};
+    if (::stat(hivePath.c_str(), &info) != 0) return 0600;
+    return 0600 | (info.st_mode & (S_IRGRP | S_IROTH));
+}
+
 // Writes the complete text to a temporary file, syncs it and renames it over the hive; readers
 // see either the old file or the new one, never a part of it.
 LONG ReplaceHive(const std::string& hivePath, const std::string& text) {
     const std::string temp = hivePath + kTempSuffix;
+    const mode_t mode = ReplacementMode(hivePath);
     UniqueFd fd(OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC, 0600));
     if (!fd.Valid()) return ErrorFromErrno(errno);
-    bool ok = WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
+    bool ok = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
     int error = errno;
     if (!fd.Close() && ok) {
         ok = false;

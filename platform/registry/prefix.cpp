@@ -39,6 +39,18 @@ void EnsureDirectory(const std::string& dir) {
     }
 }
 
+// A build made for a system-wide installation (the Debian package) names the prefix its
+// maintainer scripts register the classes in; other builds use the user's own folder.
+#ifndef CHEQUESIGN_DEFAULT_PREFIX
+#define CHEQUESIGN_DEFAULT_PREFIX ""
+#endif
+
+std::string DefaultPrefix() {
+    constexpr const char* kBuiltIn = CHEQUESIGN_DEFAULT_PREFIX;
+    if (*kBuiltIn != '\0') return kBuiltIn;
+    return HomeDirectory() + "/.chequesign";
+}
+
 }  // namespace
 
 std::string PrefixDirectory() {
@@ -46,7 +58,7 @@ std::string PrefixDirectory() {
     if (const char* prefix = std::getenv("CHEQUESIGN_PREFIX"); prefix != nullptr && *prefix != '\0')
         dir = prefix;
     else
-        dir = HomeDirectory() + "/.chequesign";
+        dir = DefaultPrefix();
     EnsureDirectory(dir);
     return dir;
 }

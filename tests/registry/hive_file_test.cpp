@@ -70,6 +70,23 @@ TEST(RegistryPrefix, MissingParentsAreCreatedOwnerOnlyWhateverTheUmask) {
     EXPECT_EQ(0600, testing_support::FileMode(HivePath().string() + ".lock"));
 }
 
+// A system-wide hive its administrator made readable for everyone stays readable after the next
+// change; write bits for others never survive a change.
+TEST(RegistryHiveFile, AChangeKeepsTheHivesReadBitsOnly) {
+    const struct {
+        int before;
+        int after;
+    } cases[] = {{0600, 0600}, {0644, 0644}, {0640, 0640}, {0400, 0600}};
+    for (const auto& c : cases) {
+        testing_support::ScopedPrefix prefix;
+        testing_support::ScopedUmask strict(077);
+        ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_LOCAL_MACHINE, "v", "x"));
+        ASSERT_EQ(0, ::chmod(HivePath().c_str(), c.before));
+        ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_LOCAL_MACHINE, "v", "y")) << std::oct << c.before;
+        EXPECT_EQ(c.after, testing_support::FileMode(HivePath())) << std::oct << c.before;
+    }
+}
+
 // A prefix directory or hive file that someone else owns or may write decides which module a
 // process loads: every call refuses it and says which path and why.
 TEST(RegistryPrefix, UntrustedPrefixOrHiveIsRefusedNamingThePath) {
