@@ -19,16 +19,24 @@ endif()
 
 set(CHEQUESIGN_TOOLS xmlsign reg regsvr comcall)
 set(CHEQUESIGN_MODULES signer Signing xmldom Base64Lib KeyFileSigner CommonDialog)
+# The window backend, which the platform library loads from its own folder.
+set(CHEQUESIGN_PLATFORM_MODULES)
+if(TARGET chequesign_ui_gui)
+  list(APPEND CHEQUESIGN_PLATFORM_MODULES chequesign_ui_gui)
+endif()
 
 set_target_properties(${CHEQUESIGN_TOOLS} PROPERTIES INSTALL_RPATH "\$ORIGIN/../${CHEQUESIGN_LIBDIR}")
-set_target_properties(chequesign_platform ${CHEQUESIGN_MODULES} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+set_target_properties(chequesign_platform ${CHEQUESIGN_MODULES} ${CHEQUESIGN_PLATFORM_MODULES}
+  PROPERTIES INSTALL_RPATH "\$ORIGIN")
 
 install(TARGETS ${CHEQUESIGN_TOOLS} RUNTIME DESTINATION bin)
 install(TARGETS chequesign_platform LIBRARY DESTINATION ${CHEQUESIGN_LIBDIR})
-install(TARGETS ${CHEQUESIGN_MODULES} LIBRARY DESTINATION ${CHEQUESIGN_LIBDIR})
+install(TARGETS ${CHEQUESIGN_MODULES} ${CHEQUESIGN_PLATFORM_MODULES} LIBRARY DESTINATION ${CHEQUESIGN_LIBDIR})
 
 # The headers keep their folders, since they include each other as "platform/<layer>/<name>.h".
-install(DIRECTORY platform/ DESTINATION include/chequesign/platform FILES_MATCHING PATTERN "*.h")
+# The window backend's headers are its own business.
+install(DIRECTORY platform/ DESTINATION include/chequesign/platform FILES_MATCHING PATTERN "*.h"
+  PATTERN gui EXCLUDE)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/chequesign.pc.in ${CMAKE_BINARY_DIR}/chequesign.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/chequesign.pc DESTINATION lib/pkgconfig)
