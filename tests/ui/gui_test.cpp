@@ -74,7 +74,6 @@ protected:
     ts::TempDir dir_;
     std::string log_path_ = dir_.str() + "/transcript";
     ts::ScopedEnv log_{"CHEQUESIGN_UI_LOG", log_path_};
-    ts::ScopedEnv home_{"HOME", dir_.str()};  // the file chooser keeps its settings under HOME
 };
 
 // Ends with OK or Cancel and keeps what the PIN field held at OK.
