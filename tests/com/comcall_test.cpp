@@ -131,6 +131,12 @@ TEST_F(Comcall, ArgumentsFromFilesAndTextResultsToFiles) {
     std::filesystem::remove(none);
     EXPECT_EQ(RunComcall(WithModule({"NullText > " + none})).status, 0);
     EXPECT_FALSE(std::filesystem::exists(none));
+    {  // a result file is never writable by group or others, however open the umask
+        testing_support::ScopedUmask open(0);
+        const std::string fresh = (dir.path() / "fresh.txt").string();
+        EXPECT_EQ(RunComcall(WithModule({"Greet(\"x\") > " + fresh})).status, 0);
+        EXPECT_EQ(testing_support::FileMode(fresh), 0644);
+    }
 
     // Argument files that cannot be used stop the command line before anything runs.
     for (const std::string& bad : {"Greet(@" + dir.str() + "/missing.txt)", "Greet(@" + dir.str() + "/latin1.txt)",

@@ -61,9 +61,11 @@ TEST_F(XmlsignSign, KeyFileSignsAndTheOutputVerifies) {
     Register();
     {
         testing_support::UiScript ui(KeyFileAnswers());
+        testing_support::ScopedUmask open(0);  // the document is still not writable by others
         testing_support::CommandResult r = Run("sign --keystore FILE -o " + ShellQuote(out_) + " " + ShellQuote(cheque_));
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out, "");
+        EXPECT_EQ(testing_support::FileMode(out_), 0644);
     }
     testing_support::CommandResult v = Run("verify " + ShellQuote(out_));
     EXPECT_EQ(v.status, 0) << v.out;

@@ -56,9 +56,11 @@ bool WriteTextFile(const std::string& path, std::u16string_view text, std::strin
         else ok = false;  // nothing taken: the disk is full
     }
     const int saved = errno;
-    const mode_t mask = umask(0);  // the new file gets the permissions an ordinary one would
+    // The new file gets the permissions an ordinary one would, but never writable by group or
+    // others, however open the umask.
+    const mode_t mask = umask(0);
     umask(mask);
-    ok = ok && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+    ok = ok && fchmod(fd, 0644 & ~mask) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
     *error = "cannot write " + path + ": " + std::strerror(ok ? errno : saved);

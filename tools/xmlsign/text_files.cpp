@@ -81,10 +81,11 @@ bool WriteFileWhole(const std::string& path, std::u16string_view text, std::stri
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return *error = "cannot write in " + folder.string() + ": " + std::strerror(errno), false;
-    // mkstemp makes the file owner-only; a signed document is no secret, so it gets the usual mode.
+    // mkstemp makes the file owner-only; a signed document is no secret, so it gets the usual mode,
+    // but never writable by group or others, however open the umask.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, 0644 & ~mask);
     bool ok = WriteAll(fd, *utf8) && ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) ok = false, savedErrno = errno;
