@@ -52,6 +52,9 @@ TEST_F(Comcall, OutputLinesAndExitStatus) {
         {"arguments the call changed are shown",
          {"Upper(\"abc\")", "Bump(41)", "Bump(True)"},
          "Upper = (empty)\n  arg 1 = \"ABC\"\nBump = (empty)\n  arg 1 = 42\nBump = (empty)\n", 0},
+        {"non-ASCII text comes back as UTF-8, a surrogate pair as one character",
+         {"Upper(\"a\\u00E9\\u20AC\\uD83D\\uDE00\")"},
+         "Upper = (empty)\n  arg 1 = \"A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"\n", 0},
         {"a failed call does not stop the next",
          {"Fail", "Add(1, 2)", "Nope", "Add(1)", "Add(\"x\", 1)", "#99"},
          "Fail ! 0x80070005 deliberate failure\nAdd = 3\nNope ! 0x80020006 Unknown name\n"

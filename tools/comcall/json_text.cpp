@@ -29,6 +29,26 @@ void AppendEscape(std::string* out, char16_t c) {
     *out += buffer;
 }
 
+// The UTF-8 bytes of one code point, written here rather than through a converter per character,
+// so that quoting a document of many megabytes stays linear and cheap.
+void AppendUtf8(std::string* out, char32_t cp) {
+    if (cp < 0x80) {
+        *out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out += static_cast<char>(0xC0 | (cp >> 6));
+        *out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out += static_cast<char>(0xE0 | (cp >> 12));
+        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out += static_cast<char>(0xF0 | (cp >> 18));
+        *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 }  // namespace
 
 bool ReadJsonString(std::string_view text, size_t* pos, std::u16string* out, std::string* error) {
@@ -83,6 +103,7 @@ bool ReadJsonString(std::string_view text, size_t* pos, std::u16string* out, std
 
 std::string JsonQuote(std::u16string_view text) {
     std::string out = "\"";
+    out.reserve(text.size() + 2);
     for (size_t k = 0; k < text.size(); ++k) {
         char16_t c = text[k];
         switch (c) {
@@ -97,12 +118,12 @@ std::string JsonQuote(std::u16string_view text) {
             AppendEscape(&out, c);
         } else if (c >= 0xD800 && c <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
                    text[k + 1] <= 0xDFFF) {
-            out += text::ToUtf8(text.substr(k, 2));
+            AppendUtf8(&out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[k + 1] - 0xDC00));
             ++k;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             AppendEscape(&out, c);  // unpaired: no UTF-8 form
         } else {
-            out += text::ToUtf8(text.substr(k, 1));
+            AppendUtf8(&out, c);
         }
     }
     return out + "\"";
