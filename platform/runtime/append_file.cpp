@@ -1,6 +1,7 @@
 #include "platform/runtime/append_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,17 @@ LONG WriteErrorNumber(int error) {
         case EBADF: return kErrBadFileNameOrNumber;
         default: return kErrDeviceIO;
     }
+}
+
+// A write that stopped part way (a full disk, a file size limit) leaves no part of its line:
+// the bytes it appended are cut off again, unless another writer has appended after them.
+void DropPartialLine(int fd, std::size_t written) {
+    if (written == 0) return;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    struct stat st {};
+    if (end < static_cast<off_t>(written) || ::fstat(fd, &st) != 0 || st.st_size != end) return;
+    // A cut that fails leaves the part; the write's own error is raised either way.
+    if (::ftruncate(fd, end - static_cast<off_t>(written)) != 0) return;
 }
 
 }  // namespace
@@ -69,14 +81,16 @@ void AppendFile::Write(std::string_view bytes) {
     if (fd_ < 0) Raise(kErrBadFileNameOrNumber);
     // A regular file takes the whole buffer in one write; the loop only covers an interrupted or
     // short write.
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Raise(WriteErrorNumber(errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;  // nothing taken: no progress is possible
+            DropPartialLine(fd_, written);
+            Raise(WriteErrorNumber(error));
         }
-        if (n == 0) Raise(WriteErrorNumber(ENOSPC));  // nothing taken: no progress is possible
-        bytes.remove_prefix(static_cast<size_t>(n));
+        written += static_cast<std::size_t>(n);
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -115,6 +119,32 @@ TEST(RuntimeAppendFile, ConcurrentLinesNeverInterleave) {
         std::string line = content.substr(at, 202);
         ASSERT_EQ(line, std::string(200, line[0]) + "\r\n") << "at byte " << at;
     }
+}
+
+TEST(RuntimeAppendFile, AWriteThatRunsOutOfRoomLeavesNoPartOfItsLine) {
+    // A full device takes nothing.
+    runtime::AppendFile full;
+    full.Open("/dev/full");
+    EXPECT_EQ(RaisedNumber([&] { full.PrintLine(u"line"); }), runtime::kErrDiskFull);
+
+    // A file size limit takes part of the line, as a file system that fills up mid-write does.
+    TempDir dir;
+    const std::string path = (dir.path() / "log.txt").string();
+    WriteFile(path, "old line\r\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20, 20};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        runtime::AppendFile file;
+        file.Open(path);
+        _exit(RaisedNumber([&] { file.PrintLine(std::u16string(100, u'x')); }) == runtime::kErrDeviceIO ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed write is raised";
+    EXPECT_EQ(ReadFile(path), "old line\r\n");
 }
 
 }  // namespace
