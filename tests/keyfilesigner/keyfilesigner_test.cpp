@@ -2,7 +2,10 @@
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -248,6 +251,23 @@ TEST_F(KeyFileSigner, AFileThatCannotBeWrittenLeavesNeither) {
     EXPECT_FALSE(fs::exists(work.path() / "temppkcs12.sig"));
     EXPECT_TRUE(fs::is_directory(work.path() / "temppkcs12.cer"));
     EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 1);  // no stray temp
+}
+
+TEST_F(KeyFileSigner, ADiskThatFillsUpMidWriteLeavesNeither) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};  // part of the signature
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        const short result = Sign(KeyFile("current.p12"), text::FromUtf8(keyfile_test::kPassword)).result;
+        const bool empty = fs::is_empty(work.path());
+        _exit(result == keyfilesigner::kSignCannotWrite && empty ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::is_empty(work.path()));
 }
 
 TEST_F(KeyFileSigner, ThePasswordIsWipedFromEveryBufferItMade) {
