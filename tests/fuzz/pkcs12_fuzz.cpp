@@ -1,0 +1,45 @@
+// The key-file signer's reading of a PKCS#12 file on any content, with the password "secret":
+// it opens the file or refuses it, and a key it opens signs. Seeds are real key files made with
+// that password, so the fuzzer gets past the MAC check and into the bags.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "components/keyfilesigner/key_file.h"
+#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "components/keyfilesigner/library_context.h"
+#include "components/keyfilesigner/rsa_sha1.h"
+
+namespace {
+
+std::string g_path;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/fuzz_pkcs12.XXXXXX";
+    if (mkdtemp(folder) == nullptr) std::abort();
+    g_path = std::string(folder) + "/key.p12";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FILE* file = std::fopen(g_path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+
+    keyfilesigner::KeyPair pair;
+    const short result = keyfilesigner::OpenKeyFile(g_path, u"secret", &pair);
+    if (result != keyfilesigner::kSignOk) {
+        if (result != keyfilesigner::kSignBadKeyFile && result != keyfilesigner::kSignBadPassword) std::abort();
+        return 0;
+    }
+    if (!pair.key || !pair.certificate) std::abort();
+    if (keyfilesigner::IsRsaKey(pair.key.get())) {
+        std::string signature;
+        keyfilesigner::SignSha1(keyfilesigner::LibraryContext(), pair.key.get(), "text", &signature);
+    }
+    return 0;
+}
