@@ -3,26 +3,24 @@
 #include <iconv.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "platform/text/iconv_converter.h"
+#include "platform/text/single_byte_page.h"
+
 namespace {
+
+using text::detail::Converter;
+using text::detail::IconvName;
+using text::detail::SingleBytePage;
 
 std::atomic<UINT> g_codePage{0};
 thread_local DWORD t_lastError = 0;
-
-std::string IconvName(UINT codePage) {
-    switch (codePage) {
-        case 65001: return "UTF-8";
-        case 932: return "CP932";
-        case 936: return "CP936";
-        case 949: return "CP949";
-        case 950: return "CP950";
-        default: return "CP" + std::to_string(codePage);
-    }
-}
 
 bool Known(UINT codePage) {
     iconv_t cd = iconv_open(IconvName(codePage).c_str(), "UTF-16LE");
@@ -41,112 +39,104 @@ UINT InitialCodePage() {
     return 1252;
 }
 
-// Code page 1252 gives the five bytes that it leaves undefined (81, 8D, 8F, 90, 9D) the C1 control
-// characters of the same value, both ways; iconv's table leaves them out.
-bool Cp1252Undefined(unsigned value) {
-    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+text::detail::Fallback ToAnsiFallback(UINT codePage) {
+    return codePage == 1252 ? text::detail::Cp1252ByteFromUtf16 : nullptr;
+}
+text::detail::Fallback FromAnsiFallback(UINT codePage) {
+    return codePage == 1252 ? text::detail::Utf16FromCp1252Byte : nullptr;
 }
 
-// What a conversion does with a unit that iconv could not convert before it is replaced: true
-// when it appended the unit's own mapping to out.
-using Fallback = bool (*)(const char* unit, size_t unitSize, std::string* out);
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-bool Cp1252ByteFromUtf16(const char* unit, size_t unitSize, std::string* out) {
-    if (unitSize != 2 || unit[1] != 0 || !Cp1252Undefined(static_cast<unsigned char>(unit[0]))) return false;
-    out->push_back(unit[0]);
-    return true;
-}
-
-bool Utf16FromCp1252Byte(const char* unit, size_t unitSize, std::string* out) {
-    if (unitSize != 1 || !Cp1252Undefined(static_cast<unsigned char>(unit[0]))) return false;
-    out->push_back(unit[0]);
-    out->push_back('\0');
-    return true;
-}
-
-// One iconv conversion descriptor, closed on every path.
-class Converter {
-public:
-    Converter(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    // Converts one unit of input at a time when it fails, so unmappable input can be replaced.
-    // replacement empty: stop and report failure on the first unmappable unit.
-    // fallback (may be null) gets the first say on a unit iconv cannot convert.
-    bool Run(const char* in, size_t inLen, size_t unitSize, const std::string& replacement,
-             std::string* out, bool* replaced, Fallback fallback = nullptr) {
-        out->clear();
-        char buffer[256];
-        while (inLen > 0) {
-            char* inPtr = const_cast<char*>(in);
-            char* outPtr = buffer;
-            size_t outLeft = sizeof buffer;
-            size_t before = inLen;
-            size_t rc = iconv(cd_, &inPtr, &inLen, &outPtr, &outLeft);
-            const int error = errno;  // before append, whose allocation may change errno
-            out->append(buffer, outPtr - buffer);
-            in += before - inLen;
-            if (rc != static_cast<size_t>(-1)) continue;
-            if (error == E2BIG) continue;
-            // EILSEQ or EINVAL: skip one input unit (a surrogate pair counts as two units of 2;
-            // a lone high surrogate only as one, so the character after it is kept).
-            if (fallback && inLen >= unitSize && fallback(in, unitSize, out)) {
-                in += unitSize;
-                inLen -= unitSize;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-                continue;
-            }
-            if (replacement.empty()) return false;
-            if (replaced) *replaced = true;
-            out->append(replacement);
-            size_t skip = unitSize;
-            if (unitSize == 2 && inLen >= 4) {
-                auto unit = [&](size_t at) {
-                    return static_cast<unsigned>(static_cast<unsigned char>(in[at]) |
-                                                 (static_cast<unsigned char>(in[at + 1]) << 8));
-                };
-                const unsigned hi = unit(0);
-                const unsigned lo = unit(2);
-                if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) skip = 4;
-            }
-            if (skip > inLen) skip = inLen;
-            in += skip;
-            inLen -= skip;
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+// UTF-16 through a single-byte page's table. A character the page cannot hold becomes "?", a
+// surrogate pair counting as one character, as iconv's conversion replaces them.
+std::string ToSingleByte(const SingleBytePage& page, std::u16string_view wide, bool* unmappable) {
+    std::string out(wide.size(), '\0');
+    size_t n = 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const int16_t byte = page.toByte[wide[i]];
+        if (byte != SingleBytePage::kNoByte) {
+            out[n++] = static_cast<char>(byte);
+            continue;
         }
-        // Flush any shift state.
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
-        out->append(buffer, outPtr - buffer);
-        explicit_bzero(buffer, sizeof buffer);  // it may have held a secret
-        return true;
+        if (unmappable) *unmappable = true;
+        out[n++] = '?';
+        if (IsHigh(wide[i]) && i + 1 < wide.size() && IsLow(wide[i + 1])) ++i;
     }
-
-private:
-    iconv_t cd_;
-};
-
-std::string Utf16Bytes(std::u16string_view wide) {
-    std::string bytes;
-    bytes.reserve(wide.size() * 2);
-    for (char16_t c : wide) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
+    out.resize(n);
+    return out;
 }
 
+// UTF-16 to UTF-8; an unpaired surrogate becomes replacement (and counts as replaced).
+std::string Utf8FromUtf16(std::u16string_view wide, std::string_view replacement, bool* replaced) {
+    size_t size = 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const char16_t c = wide[i];
+        if (c < 0x80) {
+            size += 1;
+        } else if (c < 0x800) {
+            size += 2;
+        } else if (IsHigh(c) && i + 1 < wide.size() && IsLow(wide[i + 1])) {
+            size += 4;
+            ++i;
+        } else if (IsHigh(c) || IsLow(c)) {
+            size += replacement.size();
+        } else {
+            size += 3;
+        }
+    }
+    std::string out(size, '\0');
+    char* p = out.data();
+    for (size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (IsHigh(wide[i]) && i + 1 < wide.size() && IsLow(wide[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (IsHigh(wide[i]) || IsLow(wide[i])) {
+            p = std::copy(replacement.begin(), replacement.end(), p);
+            if (replaced) *replaced = true;
+        } else {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16FromUtf8(std::string_view utf8) {
+    std::u16string out(text::DecodeUtf8(utf8, nullptr), u'\0');
+    text::DecodeUtf8(utf8, out.data());
+    return out;
+}
+
+// UTF-16 as the bytes iconv reads (UTF-16LE): on a little-endian machine the text's own storage.
+std::string_view Utf16Bytes(std::u16string_view wide, std::string* storage) {
+    if constexpr (std::endian::native == std::endian::little)
+        return std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    storage->reserve(wide.size() * 2);
+    for (char16_t c : wide) {
+        storage->push_back(static_cast<char>(c & 0xFF));
+        storage->push_back(static_cast<char>(c >> 8));
+    }
+    return *storage;
+}
+
+// UTF-16LE bytes (as iconv writes them) back to UTF-16.
 std::u16string FromUtf16Bytes(const std::string& bytes) {
-    std::u16string wide;
-    wide.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    std::u16string wide(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     return wide;
 }
 
@@ -161,7 +151,7 @@ void Wipe(std::string& s) {
 // Runs a conversion into storage reserved for the longest possible result, so the text is never
 // copied by growing; bound is the result's most bytes per input byte.
 std::string ConvertSecret(Converter& conv, std::string_view in, size_t unitSize, size_t bound,
-                          const std::string& replacement, Fallback fallback) {
+                          const std::string& replacement, text::detail::Fallback fallback) {
     std::string out;
     out.reserve(in.size() * bound + 16);
     conv.Run(in.data(), in.size(), unitSize, replacement, &out, nullptr, fallback);
@@ -194,14 +184,16 @@ std::string ToAnsi(std::u16string_view wide, bool* unmappable) {
     if (unmappable) *unmappable = false;
     if (wide.empty()) return {};
     const UINT codePage = GetACP();
+    if (const SingleBytePage* page = detail::SingleBytePageOf(codePage)) return ToSingleByte(*page, wide, unmappable);
+    if (codePage == 65001) return Utf8FromUtf16(wide, "?", unmappable);
     Converter conv(IconvName(codePage), "UTF-16LE");
     if (!conv.ok()) {  // nothing could be mapped: every character reads as the default one
         if (unmappable) *unmappable = true;
         return std::string(wide.size(), '?');
     }
-    std::string bytes = Utf16Bytes(wide), out;
-    conv.Run(bytes.data(), bytes.size(), 2, "?", &out, unmappable,
-             codePage == 1252 ? Cp1252ByteFromUtf16 : nullptr);
+    std::string storage, out;
+    const std::string_view bytes = Utf16Bytes(wide, &storage);
+    conv.Run(bytes.data(), bytes.size(), 2, "?", &out, unmappable, ToAnsiFallback(codePage));
     return out;
 }
 
@@ -220,11 +212,16 @@ bool ToAnsiStrict(std::u16string_view wide, std::string* out) {
 std::u16string FromAnsi(std::string_view ansi) {
     if (ansi.empty()) return {};
     const UINT codePage = GetACP();
+    if (const SingleBytePage* page = detail::SingleBytePageOf(codePage)) {
+        std::u16string wide(ansi.size(), u'\0');
+        for (size_t i = 0; i < ansi.size(); ++i) wide[i] = page->toWide[static_cast<unsigned char>(ansi[i])];
+        return wide;
+    }
+    if (codePage == 65001) return Utf16FromUtf8(ansi);
     Converter conv("UTF-16LE", IconvName(codePage));
     std::string out;
     if (!conv.ok()) return std::u16string(ansi.size(), u'\uFFFD');
-    conv.Run(ansi.data(), ansi.size(), 1, ReplacementU16(), &out, nullptr,
-             codePage == 1252 ? Utf16FromCp1252Byte : nullptr);
+    conv.Run(ansi.data(), ansi.size(), 1, ReplacementU16(), &out, nullptr, FromAnsiFallback(codePage));
     return FromUtf16Bytes(out);
 }
 
@@ -236,7 +233,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     if (!toAnsi.ok()) return std::string(Utf8Length(utf8), '?');
     // Each step gives at most two bytes for each byte it takes.
     std::string wide = ConvertSecret(toWide, utf8, 1, 2, ReplacementU16(), nullptr);
-    std::string out = ConvertSecret(toAnsi, wide, 2, 2, "?", codePage == 1252 ? Cp1252ByteFromUtf16 : nullptr);
+    std::string out = ConvertSecret(toAnsi, wide, 2, 2, "?", ToAnsiFallback(codePage));
     Wipe(wide);
     return out;
 }
@@ -254,7 +251,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
     }
     // Each step gives at most two bytes for each byte it takes.
     std::string wide = ConvertSecret(toWide, ansi, 1, 2, ReplacementU16(),
-                                     codePage == 1252 ? Utf16FromCp1252Byte : nullptr);
+                                     FromAnsiFallback(codePage));
     std::string out = ConvertSecret(toUtf8, wide, 2, 2, "\xEF\xBF\xBD", nullptr);
     Wipe(wide);
     return out;
@@ -292,21 +289,9 @@ std::size_t Utf8LastCharSize(std::string_view utf8) {
     return start + Utf8CharSize(utf8[start]) == utf8.size() ? utf8.size() - start : 1;
 }
 
-std::u16string FromUtf8(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    Converter conv("UTF-16LE", "UTF-8");
-    std::string out;
-    conv.Run(utf8.data(), utf8.size(), 1, ReplacementU16(), &out, nullptr);
-    return FromUtf16Bytes(out);
-}
+std::u16string FromUtf8(std::string_view utf8) { return Utf16FromUtf8(utf8); }
 
-std::string ToUtf8(std::u16string_view wide) {
-    if (wide.empty()) return {};
-    Converter conv("UTF-8", "UTF-16LE");
-    std::string bytes = Utf16Bytes(wide), out;
-    conv.Run(bytes.data(), bytes.size(), 2, "\xEF\xBF\xBD", &out, nullptr);
-    return out;
-}
+std::string ToUtf8(std::u16string_view wide) { return Utf8FromUtf16(wide, "\xEF\xBF\xBD", nullptr); }
 
 std::u16string_view View(BSTR text) {
     if (text == nullptr) return {};

@@ -1,4 +1,5 @@
-// The process-wide ANSI code page and conversions between it and UTF-16 (iconv underneath).
+// The process-wide ANSI code page and conversions between it and UTF-16: tables for single-byte
+// pages, direct transcoding for UTF-8, iconv for the pages of several bytes per character.
 // The code page defaults to 1252; a host sets another through SetACP or CHEQUESIGN_CODEPAGE.
 #pragma once
 

@@ -13,14 +13,18 @@ constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs
 std::u16string WithoutCrLfPairs(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-            continue;
+    // Copies the runs between pairs whole.
+    for (size_t at = 0;;) {
+        size_t cr = text.find(u'\r', at);
+        while (cr != std::u16string_view::npos && (cr + 1 == text.size() || text[cr + 1] != u'\n'))
+            cr = text.find(u'\r', cr + 1);
+        if (cr == std::u16string_view::npos) {
+            out.append(text.substr(at));
+            return out;
         }
-        out += text[i];
+        out.append(text.substr(at, cr - at));
+        at = cr + 2;
     }
-    return out;
 }
 
 bool DigestBytes(std::u16string_view text, std::string* bytes) { return text::ToAnsiStrict(text, bytes); }
