@@ -10,6 +10,7 @@
 
 #include "platform/com/types.h"
 #include "signer/clsIcrypto.h"
+#include "signer/xml_dom.h"
 
 namespace signer {
 
@@ -61,6 +62,10 @@ private:
     std::u16string strSignAlg;      // "rsa-sha1" during a signing call
     std::u16string strReferenceId;  // the Id text of the current call
     std::unique_ptr<clsIcrypto> Crypto;  // the signer of the latest selection
+    // The DOM that CheckInputData parsed the caller's text into, handed on to the Id step of the
+    // same call so that the text is parsed once (the same parser, the same settings, the same
+    // text); the Id step takes it, or parses for itself when called alone.
+    com::ComPtr<IXMLDOMDocument> checkedInput;
 };
 
 }  // namespace signer

@@ -43,37 +43,44 @@ private:
     bool started_ = false;
 };
 
-// Puts Id = id on the root element of text and returns the document's serialization. The DOM
-// objects live only for this call.
-std::u16string SerializeWithId(std::u16string_view text, std::u16string_view id) {
-    com::ComPtr<IXMLDOMDocument> dom = NewDomDocument();
-    com::ComPtr<IXMLDOMAttribute> attribute;
-    CheckDom(dom->createAttribute(com::BStr(kIdAttributeName).get(), attribute.put()));
-    VARIANT value;
-    VariantInit(&value);
-    com::BStr idText(id);
-    value.vt = VT_BSTR;
-    value.bstrVal = idText.get();  // borrowed: put_value copies it
-    CheckDom(attribute->put_value(value));
-    // The caller has established that the text parses; a text that does not leaves the
-    // document without a root element, which the next step reports.
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    CheckDom(dom->loadXML(com::BStr(text).get(), &loaded));
-    com::ComPtr<IXMLDOMAttribute> replaced;
-    CheckDom(RootElementOf(dom.get())->setAttributeNode(attribute.get(), replaced.put()));
+// Puts Id = id on the root element of text and returns the document's serialization. parsed,
+// when not null, already holds the text, parsed by the same DOM class. The DOM objects live only
+// for this call.
+std::u16string SerializeWithId(std::u16string_view text, std::u16string_view id, com::ComPtr<IXMLDOMDocument> parsed) {
     com::BStr xml;
-    CheckDom(dom->get_xml(xml.put()));
+    {
+        const bool loaded = static_cast<bool>(parsed);
+        com::ComPtr<IXMLDOMDocument> dom = loaded ? std::move(parsed) : NewDomDocument();
+        com::ComPtr<IXMLDOMAttribute> attribute;
+        CheckDom(dom->createAttribute(com::BStr(kIdAttributeName).get(), attribute.put()));
+        VARIANT value;
+        VariantInit(&value);
+        com::BStr idText(id);
+        value.vt = VT_BSTR;
+        value.bstrVal = idText.get();  // borrowed: put_value copies it
+        CheckDom(attribute->put_value(value));
+        // The caller has established that the text parses; a text that does not leaves the
+        // document without a root element, which the next step reports.
+        if (!loaded) {
+            VARIANT_BOOL parsedOk = VARIANT_FALSE;
+            CheckDom(dom->loadXML(com::BStr(text).get(), &parsedOk));
+        }
+        com::ComPtr<IXMLDOMAttribute> replaced;
+        CheckDom(RootElementOf(dom.get())->setAttributeNode(attribute.get(), replaced.put()));
+        CheckDom(dom->get_xml(xml.put()));
+    }  // the tree is freed before the text is copied out of the BSTR
     return std::u16string(xml.view());
 }
 
 }  // namespace
 
 std::u16string clsXMLsigning::CreateRefernceElement(std::u16string& document) {
+    com::ComPtr<IXMLDOMDocument> parsed = std::move(checkedInput);
     clsCryptoAPI crypto;
     DigestSession session(crypto);
     try {
         strReferenceId = NewReferenceId();
-        document = SerializeWithId(document, strReferenceId);
+        document = SerializeWithId(document, strReferenceId, std::move(parsed));
         const std::u16string digestInput = WithoutCrLfPairs(document);
         if (!session.Start()) return {};  // 901 is set
         const std::u16string digest = crypto.GetHash(digestInput);

@@ -26,6 +26,7 @@ void TrapStepError() {
 }  // namespace
 
 bool clsXMLsigning::CheckInputData(const std::u16string& document) {
+    checkedInput = nullptr;
     try {
         com::ComPtr<IXMLDOMDocument> dom = NewDomDocument();
         VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -34,6 +35,7 @@ bool clsXMLsigning::CheckInputData(const std::u16string& document) {
             glngErrorNumber = signer_status::kInvalidDocument;
             return false;
         }
+        checkedInput = std::move(dom);
         return true;
     } catch (...) {
         TrapStepError();

@@ -31,11 +31,12 @@ std::optional<std::u16string> Serialize(const Tree& tree) {
     std::u16string out = tree.declaration;
     for (xmlNode* node = tree.doc->children; node != nullptr; node = node->next) {
         if (xmlSaveTree(save.get(), node) < 0 || xmlSaveFlush(save.get()) < 0) return std::nullopt;
-        std::optional<std::u16string> text = Utf16Of(std::string_view(
-            reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get())));
-        if (!text) return std::nullopt;
         if (!out.empty()) out += kNodeSeparator;
-        out += *text;
+        // Decoded straight onto the end of the text, with no copy in between.
+        if (!AppendUtf16Of(std::string_view(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                                            xmlBufferLength(buffer.get())),
+                           &out))
+            return std::nullopt;
         xmlBufferEmpty(buffer.get());
     }
     return out;

@@ -9,84 +9,116 @@ namespace {
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void AppendUtf8(char32_t c, std::string* out) {
-    if (c < 0x80) {
-        *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out += static_cast<char>(0xC0 | (c >> 6));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
+// Writes the UTF-8 form of c (U+0080 and above) at p and returns the end.
+char* PutUtf8(char32_t c, char* p) {
+    if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
     } else if (c < 0x10000) {
-        *out += static_cast<char>(0xE0 | (c >> 12));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     } else {
-        *out += static_cast<char>(0xF0 | (c >> 18));
-        *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     }
-}
-
-void AppendUtf16(char32_t c, std::u16string* out) {
-    if (c < 0x10000) {
-        *out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        *out += static_cast<char16_t>(0xD800 + (c >> 10));
-        *out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    return p;
 }
 
 }  // namespace
 
 std::optional<std::string> Utf8Of(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // Sized first, so the result is allocated once and written in place.
+    size_t size = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsHighSurrogate(c)) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            size += 1;
+        } else if (c < 0x800) {
+            size += 2;
+        } else if (IsHighSurrogate(c)) {
             if (i + 1 == text.size() || !IsLowSurrogate(text[i + 1])) return std::nullopt;
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            size += 4;
+            ++i;
         } else if (IsLowSurrogate(c)) {
             return std::nullopt;
+        } else {
+            size += 3;
         }
-        AppendUtf8(c, &out);
+    }
+    std::string out(size, '\0');
+    char* p = out.data();
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        if (IsHighSurrogate(c)) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        p = PutUtf8(c, p);
     }
     return out;
 }
 
 std::optional<std::u16string> Utf16Of(std::string_view utf8) {
     std::u16string out;
-    out.reserve(utf8.size());
+    if (!AppendUtf16Of(utf8, &out)) return std::nullopt;
+    return out;
+}
+
+bool AppendUtf16Of(std::string_view utf8, std::u16string* text) {
+    const size_t start = text->size();
+    // At most one code unit per byte; the room left over is given back at the end.
+    text->resize(start + utf8.size());
+    char16_t* out = text->data() + start;
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<std::uint8_t>(utf8[i]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++i;
+            continue;
+        }
         size_t length;
         char32_t c;
-        if (lead < 0x80) {
-            length = 1, c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+        if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2, c = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3, c = lead & 0x0F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4, c = lead & 0x07;
         } else {
-            return std::nullopt;
+            text->resize(start);
+            return false;
         }
-        if (utf8.size() - i < length) return std::nullopt;
+        if (utf8.size() - i < length) {
+            text->resize(start);
+            return false;
+        }
         for (size_t k = 1; k < length; ++k) {
             const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
+            if ((next & 0xC0) != 0x80) {
+                text->resize(start);
+                return false;
+            }
             c = (c << 6) | (next & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kMinimum[length] || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c))
-            return std::nullopt;
-        AppendUtf16(c, &out);
+        if (c < kMinimum[length] || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            text->resize(start);
+            return false;
+        }
+        if (c < 0x10000) {
+            *out++ = static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
         i += length;
     }
-    return out;
+    text->resize(out - text->data());
+    return true;
 }
 
 }  // namespace xmldom

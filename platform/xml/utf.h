@@ -12,6 +12,8 @@ namespace xmldom {
 std::optional<std::string> Utf8Of(std::u16string_view text);
 // nullopt when the bytes are not valid UTF-8.
 std::optional<std::u16string> Utf16Of(std::string_view utf8);
+// Utf16Of appended to text; false (text as it was) when the bytes are not valid UTF-8.
+bool AppendUtf16Of(std::string_view utf8, std::u16string* text);
 
 }  // namespace xmldom
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -77,10 +78,14 @@ int Sign(const SignOptions& o) {
             flag.pboolVal = &on;
             runtime::CallMethod(signer.get(), signer_client::kDispSetTraceFlag, {flag});
         }
-        runtime::ByRefText text(*document);
+        // One copy of a large document alive at a time: the text goes into the argument, and the
+        // argument (which the signer replaces) goes before the result is copied out.
+        auto text = std::make_unique<runtime::ByRefText>(*document);
+        document.reset();
         runtime::ByRefText keyStore(text::FromUtf8(o.keyStore));
         com::Variant result =
-            runtime::CallMethod(signer.get(), signer_client::kDispXmlSign, {text.Arg(), keyStore.Arg()});
+            runtime::CallMethod(signer.get(), signer_client::kDispXmlSign, {text->Arg(), keyStore.Arg()});
+        text.reset();
         signedDocument = runtime::CStr(result.get());
         if (signedDocument.empty())
             status = runtime::CLng(runtime::CallMethod(signer.get(), signer_client::kDispGetErrorCode).get());
