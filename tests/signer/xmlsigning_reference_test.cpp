@@ -1,5 +1,6 @@
 // CreateRefernceElement: the Id, the replaced document, the digest rule and the failure paths.
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/runtime/rnd.h"
 #include "platform/text/codepage.h"
 #include "platform/xml/dom_interfaces.h"
+#include "signer/digest_rule/digest_rule.h"
 #include "signer/globals.h"
 #include "signer/reference_parts.h"
 #include "tests/signer/xmlsigning_fixture.h"
@@ -78,6 +80,39 @@ TEST(ReferenceParts, OnlyCrLfPairsAreRemoved) {
         {u"a\rb\nc", u"a\rb\nc"}, {u"x\r", u"x\r"},
     };
     for (const Case& c : cases) EXPECT_EQ(signer::WithoutCrLfPairs(c.text), c.expected) << Utf8(c.text);
+}
+
+// The digest rule runs over a large text in blocks; a CR LF pair or a surrogate pair across the
+// edge of a block must digest as the whole text would.
+TEST(ReferenceParts, DigestOfALargeTextIsTheDigestOfTheWholeText) {
+    const UINT saved = GetACP();
+    struct Case {
+        const char* name;
+        UINT codePage;
+        size_t before;  // characters in front of the pair
+        std::u16string pair;
+    };
+    const Case cases[] = {
+        {"CR LF across the edge", 1252, 65535, u"\r\n"},
+        {"CR LF right at the edge", 1252, 65536, u"\r\n"},
+        {"lone CR at the edge", 1252, 65535, u"\r"},
+        {"surrogate pair across the edge", 65001, 65535, u"\U0001F600"},
+        {"short text", 1252, 3, u"\r\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetACP(c.codePage));
+        const std::u16string text = std::u16string(c.before, u'a') + c.pair + std::u16string(70000, u'\u00E9');
+        std::string bytes;
+        ASSERT_TRUE(signer::DigestBytes(signer::WithoutCrLfPairs(text), &bytes)) << c.name;
+        unsigned char digest[SHA_DIGEST_LENGTH];
+        SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+        EXPECT_EQ(signer::DigestValueOf(text),
+                  signer::Base64OfBytes(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest)))
+            << c.name;
+    }
+    ASSERT_TRUE(SetACP(1252));
+    EXPECT_EQ(signer::DigestValueOf(std::u16string(70000, u'a') + u"\u65E5"), std::nullopt);
+    SetACP(saved);
 }
 
 TEST_F(XmlSigningReference, IdGoesOnTheRootAndIntoTheReference) {
