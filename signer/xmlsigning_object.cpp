@@ -26,7 +26,9 @@ void Assign(BSTR* place, const std::u16string& text) {
 // replaced it (also when an error escapes after the Id step), and the result comes back.
 std::u16string SignThrough(clsXMLsigning& signing, BSTR* dataToBeSignXML, BSTR* keyStoreType) {
     std::u16string document(text::View(*dataToBeSignXML));
-    const std::u16string original = document;
+    // The host's BSTR stays as it was until it is replaced, so it serves as the original text
+    // (no second copy of a large document).
+    const std::u16string_view original = text::View(*dataToBeSignXML);
     const std::u16string keyStore(text::View(keyStoreType ? *keyStoreType : nullptr));
     std::u16string result;
     try {
