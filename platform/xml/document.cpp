@@ -23,11 +23,15 @@ HRESULT Document::get_xml(BSTR* xml) {
     if (xml == nullptr) return E_POINTER;
     *xml = nullptr;
     try {
-        std::optional<std::u16string> text = Serialize(*tree_);
-        if (!text) return E_FAIL;
-        if (text->size() > kMaxBstrLength) return E_OUTOFMEMORY;
-        *xml = SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));
-        return *xml != nullptr ? S_OK : E_OUTOFMEMORY;
+        // Decoded straight into the BSTR: no UTF-16 copy of a large document in between.
+        std::optional<std::string> utf8 = SerializeUtf8(*tree_);
+        size_t units = 0;
+        if (!utf8 || !DecodeUtf8Strictly(*utf8, nullptr, &units)) return E_FAIL;
+        if (units > kMaxBstrLength) return E_OUTOFMEMORY;
+        *xml = SysAllocStringLen(nullptr, static_cast<UINT>(units));
+        if (*xml == nullptr) return E_OUTOFMEMORY;
+        DecodeUtf8Strictly(*utf8, *xml, &units);
+        return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {

@@ -12,5 +12,7 @@ namespace xmldom {
 
 // Empty text for an empty document; nullopt when libxml2 fails to write the tree.
 std::optional<std::u16string> Serialize(const Tree& tree);
+// The same text as UTF-8, as libxml2 writes it (its validity is checked by whoever decodes it).
+std::optional<std::string> SerializeUtf8(const Tree& tree);
 
 }  // namespace xmldom

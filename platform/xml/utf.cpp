@@ -70,11 +70,25 @@ bool AppendUtf16Of(std::string_view utf8, std::u16string* text) {
     const size_t start = text->size();
     // At most one code unit per byte; the room left over is given back at the end.
     text->resize(start + utf8.size());
-    char16_t* out = text->data() + start;
+    size_t units = 0;
+    if (!DecodeUtf8Strictly(utf8, text->data() + start, &units)) {
+        text->resize(start);
+        return false;
+    }
+    text->resize(start + units);
+    return true;
+}
+
+bool DecodeUtf8Strictly(std::string_view utf8, char16_t* out, size_t* units) {
+    size_t n = 0;
+    auto put = [&](char16_t unit) {
+        if (out != nullptr) out[n] = unit;
+        ++n;
+    };
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<std::uint8_t>(utf8[i]);
         if (lead < 0x80) {
-            *out++ = lead;
+            put(lead);
             ++i;
             continue;
         }
@@ -87,37 +101,27 @@ bool AppendUtf16Of(std::string_view utf8, std::u16string* text) {
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4, c = lead & 0x07;
         } else {
-            text->resize(start);
             return false;
         }
-        if (utf8.size() - i < length) {
-            text->resize(start);
-            return false;
-        }
+        if (utf8.size() - i < length) return false;
         for (size_t k = 1; k < length; ++k) {
             const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                text->resize(start);
-                return false;
-            }
+            if ((next & 0xC0) != 0x80) return false;
             c = (c << 6) | (next & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kMinimum[length] || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            text->resize(start);
-            return false;
-        }
+        if (c < kMinimum[length] || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) return false;
         if (c < 0x10000) {
-            *out++ = static_cast<char16_t>(c);
+            put(static_cast<char16_t>(c));
         } else {
             c -= 0x10000;
-            *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            put(static_cast<char16_t>(0xD800 + (c >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
         }
         i += length;
     }
-    text->resize(out - text->data());
+    *units = n;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // conversions of the text layer, nothing is replaced: a text that is not valid is refused.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ std::optional<std::string> Utf8Of(std::u16string_view text);
 std::optional<std::u16string> Utf16Of(std::string_view utf8);
 // Utf16Of appended to text; false (text as it was) when the bytes are not valid UTF-8.
 bool AppendUtf16Of(std::string_view utf8, std::u16string* text);
+// Decodes valid UTF-8 into out (when not null) and gives the number of code units; false when
+// the bytes are not valid UTF-8. Call it with null first to size out.
+bool DecodeUtf8Strictly(std::string_view utf8, char16_t* out, size_t* units);
 
 }  // namespace xmldom
 
