@@ -14,6 +14,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch_error.h"
 #include "platform/files/current_dir.h"
+#include "platform/files/unique_fd.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "signing/messages.h"
@@ -46,13 +47,6 @@ private:
 // checked against it after the conversion.
 class TempFile {
 public:
-    TempFile() = default;
-    ~TempFile() {
-        if (fd_ >= 0) close(fd_);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
     // Makes the file afresh and writes the bytes. An old regular file of that name goes first, so
     // nobody who opened it before can read or change these bytes; the new one is created
     // exclusively (never through a symbolic link) and is readable by its owner only.
@@ -60,28 +54,20 @@ public:
     int Write(const unsigned char* bytes, std::size_t length) {
         struct stat st {};
         if (lstat(kTempFile, &st) == 0 && S_ISREG(st.st_mode)) unlink(kTempFile);
-        fd_ = open(kTempFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd_ < 0) return errno;
-        int error = fchmod(fd_, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
-        std::size_t written = 0;
-        while (error == 0 && written < length) {
-            ssize_t n = write(fd_, bytes + written, length - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = errno;
-            else if (n == 0) error = ENOSPC;
-            else written += static_cast<std::size_t>(n);
-        }
-        return error;
+        fd_.reset(open(kTempFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (!fd_) return errno;
+        if (fchmod(fd_.get(), S_IRUSR | S_IWUSR) != 0) return errno;
+        return files::WriteAll(fd_.get(), {reinterpret_cast<const char*>(bytes), length});
     }
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return static_cast<bool>(fd_); }
     // Whether something else now has the name (a missing name is left to the deletion to report).
     bool Replaced() const {
         struct stat st {};
-        return lstat(kTempFile, &st) == 0 && !files::NameStillOpensFile(kTempFile, fd_);
+        return lstat(kTempFile, &st) == 0 && !files::NameStillOpensFile(kTempFile, fd_.get());
     }
 
 private:
-    int fd_ = -1;
+    files::UniqueFd fd_;
 };
 
 [[noreturn]] void FailUnsafe(const std::string& why) {

@@ -8,9 +8,10 @@
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
 
-#include <cerrno>
 #include <memory>
 #include <vector>
+
+#include "platform/files/unique_fd.h"
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
 #include "components/keyfilesigner/library_context.h"
@@ -19,30 +20,17 @@
 namespace keyfilesigner {
 namespace {
 
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 // The whole file; false when it is missing, unreadable, not a regular file or too large.
 bool ReadKeyFile(const std::string& path, std::vector<unsigned char>* bytes) {
     // Non-blocking, so that a FIFO named here is refused below instead of waiting for a writer.
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    files::UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st{};
-    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeyFileBytes)
+    if (!f || ::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeyFileBytes)
         return false;
-    bytes->clear();
-    unsigned char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(f.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        if (static_cast<long long>(bytes->size()) + n > kMaxKeyFileBytes) return false;
-        bytes->insert(bytes->end(), buffer, buffer + n);
-    }
+    const files::ReadResult read = files::ReadAll(f.get(), static_cast<std::size_t>(kMaxKeyFileBytes));
+    if (read.error != 0) return false;
+    bytes->assign(read.bytes.begin(), read.bytes.end());
+    return true;
 }
 
 // The PKCS#12 structure, bound to our library context so that its decryption finds the legacy

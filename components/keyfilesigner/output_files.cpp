@@ -5,22 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include "platform/files/unique_fd.h"
+
 namespace keyfilesigner {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;  // nothing taken: the disk is full
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 // Creates the file under a fresh name beside it (mkstemp: O_EXCL, mode 0600), writes it whole and
 // renames it to name.
@@ -28,10 +19,10 @@ bool WriteOne(const std::string& name, std::string_view bytes) {
     std::string temporary = name + ".XXXXXX";
     std::vector<char> pattern(temporary.begin(), temporary.end());
     pattern.push_back('\0');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, bytes);
-    if (::close(fd) != 0) ok = false;
+    files::UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd) return false;
+    bool ok = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && files::WriteAll(fd.get(), bytes) == 0;
+    if (fd.close() != 0) ok = false;
     if (ok && ::rename(pattern.data(), name.c_str()) == 0) return true;
     ::unlink(pattern.data());
     return false;

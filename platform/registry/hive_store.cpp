@@ -8,13 +8,15 @@
 #include <cerrno>
 #include <mutex>
 
+#include "platform/files/unique_fd.h"
 #include "platform/registry/hive_text.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/trust.h"
-#include "platform/registry/unique_fd.h"
 
 namespace registry::detail {
 namespace {
+
+using files::UniqueFd;
 
 constexpr const char* kLockSuffix = ".lock";
 constexpr const char* kTempSuffix = ".tmp";
@@ -51,9 +53,9 @@ LONG LockHive(const std::string& hivePath, int operation, UniqueFd* lock) {
     const std::string path = hivePath + kLockSuffix;
     // Non-blocking, so that a FIFO in its place cannot hold the call up.
     UniqueFd fd(OpenRetrying(path, O_RDWR | O_CREAT | O_NONBLOCK, 0600));
-    if (!fd.Valid() && operation == LOCK_SH) fd = UniqueFd(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
-    if (!fd.Valid()) return ErrorFromErrno(errno);
-    if (!Lock(fd.Get(), operation)) return ErrorFromErrno(errno);
+    if (!fd && operation == LOCK_SH) fd.reset(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
+    if (!fd) return ErrorFromErrno(errno);
+    if (!Lock(fd.get(), operation)) return ErrorFromErrno(errno);
     *lock = std::move(fd);
     return ERROR_SUCCESS;
 }
@@ -82,30 +84,23 @@ struct OpenedHive {
 };
 
 LONG OpenHiveFile(const std::string& path, OpenedHive* hive) {
-    hive->fd = UniqueFd(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
-    hive->exists = hive->fd.Valid();
+    hive->fd.reset(OpenRetrying(path, O_RDONLY | O_NONBLOCK));
+    hive->exists = static_cast<bool>(hive->fd);
     if (!hive->exists) return errno == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(errno);
-    return CheckHiveFile(hive->fd.Get(), path, &hive->info);
+    return CheckHiveFile(hive->fd.get(), path, &hive->info);
 }
 
 LONG ReadHiveText(const OpenedHive& hive, const std::string& path, std::string* text) {
     text->clear();
-    text->reserve(static_cast<std::size_t>(hive.info.st_size));
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(hive.fd.Get(), buffer, sizeof buffer);
-        if (n == 0) return ERROR_SUCCESS;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return ErrorFromErrno(errno);
-        }
-        if (text->size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxHiveBytes)) {
-            ReportProblem("refusing the hive file \"" + path + "\": it grew beyond the limit of " +
-                          std::to_string(kMaxHiveBytes >> 20) + " MiB while being read");
-            return ERROR_BADDB;
-        }
-        text->append(buffer, static_cast<std::size_t>(n));
+    files::ReadResult read = files::ReadAll(hive.fd.get(), static_cast<std::size_t>(kMaxHiveBytes));
+    if (read.error == EFBIG) {
+        ReportProblem("refusing the hive file \"" + path + "\": it grew beyond the limit of " +
+                      std::to_string(kMaxHiveBytes >> 20) + " MiB while being read");
+        return ERROR_BADDB;
     }
+    if (read.error != 0) return ErrorFromErrno(read.error);
+    *text = std::move(read.bytes);
+    return ERROR_SUCCESS;
 }
 
 // Whether two looks at the hive saw the same version of the file. Every write replaces the file
@@ -124,7 +119,7 @@ class ParsedCache {
 public:
     std::shared_ptr<const Key> Find(const std::string& path, const struct stat& info) {
         std::lock_guard<std::mutex> guard(mutex_);
-        return fd_.Valid() && path == path_ && SameVersion(info, info_) ? tree_ : nullptr;
+        return fd_ && path == path_ && SameVersion(info, info_) ? tree_ : nullptr;
     }
     // The tree is indexed here and must not change afterwards.
     std::shared_ptr<const Key> Keep(const std::string& path, OpenedHive hive, std::shared_ptr<Key> tree) {
@@ -163,25 +158,12 @@ LONG LoadTree(const std::string& path, OpenedHive* hive, std::shared_ptr<const K
     return ERROR_SUCCESS;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Makes the rename itself durable.
 void SyncDirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     UniqueFd fd(OpenRetrying(dir, O_RDONLY | O_DIRECTORY));
-    if (fd.Valid()) ::fsync(fd.Get());
+    if (fd) ::fsync(fd.get());
 }
 
 // The new hive's mode: owner read-write, and the read bits of the hive it replaces, so that a
@@ -199,18 +181,12 @@ LONG ReplaceHive(const std::string& hivePath, const std::string& text) {
     const std::string temp = hivePath + kTempSuffix;
     const mode_t mode = ReplacementMode(hivePath);
     UniqueFd fd(OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC, 0600));
-    if (!fd.Valid()) return ErrorFromErrno(errno);
-    bool ok = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
-    int error = errno;
-    if (!fd.Close() && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), hivePath.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
+    if (!fd) return ErrorFromErrno(errno);
+    int error = ::fchmod(fd.get(), mode) == 0 ? files::WriteAll(fd.get(), text) : errno;
+    if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+    if (const int closeError = fd.close(); error == 0) error = closeError;
+    if (error == 0 && ::rename(temp.c_str(), hivePath.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
         return ErrorFromErrno(error);
     }

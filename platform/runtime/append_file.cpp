@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
@@ -49,26 +48,12 @@ void DropPartialLine(int fd, std::size_t written) {
 
 }  // namespace
 
-AppendFile::~AppendFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
 void AppendFile::Open(const std::string& path) {
     Close();
     // A new file gets 0644 whatever the umask: others may read a log, never write it.
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
     if (fd < 0) Raise(OpenErrorNumber(errno));
-    fd_ = fd;
+    fd_.reset(fd);
 }
 
 void AppendFile::PrintLine(std::u16string_view text) {
@@ -78,26 +63,18 @@ void AppendFile::PrintLine(std::u16string_view text) {
 }
 
 void AppendFile::Write(std::string_view bytes) {
-    if (fd_ < 0) Raise(kErrBadFileNameOrNumber);
-    // A regular file takes the whole buffer in one write; the loop only covers an interrupted or
-    // short write.
+    if (!fd_) Raise(kErrBadFileNameOrNumber);
+    // A regular file takes the whole buffer in one write; more writes only follow an interrupted
+    // or short one.
     std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;  // nothing taken: no progress is possible
-            DropPartialLine(fd_, written);
-            Raise(WriteErrorNumber(error));
-        }
-        written += static_cast<std::size_t>(n);
+    if (const int error = files::WriteAll(fd_.get(), bytes, &written); error != 0) {
+        DropPartialLine(fd_.get(), written);
+        Raise(WriteErrorNumber(error));
     }
 }
 
 void AppendFile::Close() {
-    if (fd_ < 0) return;
-    int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR) Raise(WriteErrorNumber(errno));
+    if (const int error = fd_.close(); error != 0 && error != EINTR) Raise(WriteErrorNumber(error));
 }
 
 }  // namespace runtime

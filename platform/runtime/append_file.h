@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/unique_fd.h"
+
 namespace runtime {
 
 // The mode a missing file is created with (the umask can only take more away).
@@ -16,17 +18,12 @@ inline constexpr mode_t kNewFileMode = 0644;
 
 class AppendFile {
 public:
+    // A file still open when the object goes is closed; an error on that close is dropped.
     AppendFile() = default;
-    // Closes a file that is still open; an error on that close is dropped.
-    ~AppendFile();
-    AppendFile(AppendFile&& other) noexcept;
-    AppendFile& operator=(AppendFile&& other) noexcept;
-    AppendFile(const AppendFile&) = delete;
-    AppendFile& operator=(const AppendFile&) = delete;
 
     // Opens the file for appending, closing the file held before.
     void Open(const std::string& path);
-    bool IsOpen() const noexcept { return fd_ >= 0; }
+    bool IsOpen() const noexcept { return static_cast<bool>(fd_); }
     // Writes the text in the ANSI code page, then CR LF, with one write.
     void PrintLine(std::u16string_view text);
     // Writes the bytes as they are, with one write.
@@ -35,7 +32,7 @@ public:
     void Close();
 
 private:
-    int fd_ = -1;
+    files::UniqueFd fd_;
 };
 
 }  // namespace runtime

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/unique_fd.h"
+
 namespace ui::transcript {
 
 std::string Quote(std::string_view text) {
@@ -44,15 +46,13 @@ void Append(std::string_view line) {
         entry += '\n';
         // One write of the whole line with O_APPEND, so that lines of several processes that
         // share a transcript do not interleave.
-        const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        files::UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+        if (!fd) {
             std::fprintf(stderr, "chequesign ui: cannot open transcript %s: %s\n", path, std::strerror(errno));
             return;
         }
-        const ssize_t written = ::write(fd, entry.data(), entry.size());
-        if (written != static_cast<ssize_t>(entry.size()))
+        if (files::WriteAll(fd.get(), entry) != 0 || fd.close() != 0)
             std::fprintf(stderr, "chequesign ui: cannot write transcript %s\n", path);
-        ::close(fd);
     } catch (...) {
         std::fprintf(stderr, "chequesign ui: out of memory writing the transcript\n");
     }
