@@ -12,11 +12,9 @@ namespace com {
 HRESULT CreateTypeLib(const TypeLibDesc& desc, HMODULE keepLoaded, ITypeLib** lib) {
     if (lib == nullptr) return E_POINTER;
     *lib = nullptr;
-    auto* created = new (std::nothrow) typelib_detail::TypeLib(desc, keepLoaded);
-    if (created == nullptr) {
-        if (keepLoaded != nullptr) FreeLibrary(keepLoaded);
-        return E_OUTOFMEMORY;
-    }
+    loader::UniqueModule module(keepLoaded);
+    auto* created = new (std::nothrow) typelib_detail::TypeLib(desc, std::move(module));
+    if (created == nullptr) return E_OUTOFMEMORY;
     created->AddRef();
     *lib = created;
     return S_OK;
@@ -28,10 +26,6 @@ BSTR NewBstr(const char* text) { return text == nullptr ? nullptr : BStr::FromUt
 
 void SetBstr(BSTR* out, const char* text) {
     if (out != nullptr) *out = NewBstr(text);
-}
-
-TypeLib::~TypeLib() {
-    if (module_ != nullptr) FreeLibrary(module_);
 }
 
 int TypeLib::IndexOf(REFGUID guid) const {

@@ -13,15 +13,12 @@ HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** lib) {
     if (file == nullptr) return E_INVALIDARG;
     try {
         const std::string path = text::ToUtf8(std::u16string_view(file));
-        HMODULE module = LoadLibraryA(path.c_str());
-        if (module == nullptr) return TYPE_E_CANTLOADLIBRARY;
-        const framework::ResourceTable* table = framework::ResourcesOf(module);
+        loader::UniqueModule module(LoadLibraryA(path.c_str()));
+        if (!module) return TYPE_E_CANTLOADLIBRARY;
+        const framework::ResourceTable* table = framework::ResourcesOf(module.get());
         const com::TypeLibDesc* desc = table ? framework::FindTypeLib(*table, kTypeLibResource) : nullptr;
-        if (desc == nullptr) {
-            FreeLibrary(module);
-            return TYPE_E_CANTLOADLIBRARY;
-        }
-        return com::CreateTypeLib(*desc, module, lib);  // the library keeps the module loaded
+        if (desc == nullptr) return TYPE_E_CANTLOADLIBRARY;
+        return com::CreateTypeLib(*desc, module.release(), lib);  // the library keeps the module loaded
     } catch (...) {
         return E_OUTOFMEMORY;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/object.h"
@@ -16,7 +17,8 @@ void SetBstr(BSTR* out, const char* text);
 
 class TypeLib final : public Object<ITypeLib> {
 public:
-    TypeLib(const TypeLibDesc& desc, HMODULE keepLoaded) : desc_(desc), module_(keepLoaded) {}
+    TypeLib(const TypeLibDesc& desc, loader::UniqueModule&& keepLoaded)
+        : desc_(desc), module_(std::move(keepLoaded)) {}
     const TypeLibDesc& Desc() const { return desc_; }
     // The index of the type with this GUID; -1 when the library has none.
     int IndexOf(REFGUID guid) const;
@@ -34,9 +36,9 @@ public:
     void ReleaseTLibAttr(TLIBATTR* attr) override;
 
 private:
-    ~TypeLib() override;
+    ~TypeLib() override = default;
     const TypeLibDesc& desc_;
-    HMODULE module_;
+    loader::UniqueModule module_;
 };
 
 // One type of a library: an interface (index below the interface count) or a coclass.

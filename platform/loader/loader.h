@@ -27,6 +27,37 @@ std::string LastError();
 std::string ModulePathOf(const void* address);
 // The handle of the module that holds the given address, with a reference of its own.
 HMODULE ModuleOf(const void* address);
+// One owner for a loaded module's reference: FreeLibrary when the owner goes.
+class UniqueModule {
+public:
+    UniqueModule() = default;
+    explicit UniqueModule(HMODULE module) noexcept : module_(module) {}
+    ~UniqueModule() { reset(); }
+    UniqueModule(UniqueModule&& other) noexcept : module_(other.release()) {}
+    UniqueModule& operator=(UniqueModule&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    UniqueModule(const UniqueModule&) = delete;
+    UniqueModule& operator=(const UniqueModule&) = delete;
+
+    HMODULE get() const noexcept { return module_; }
+    explicit operator bool() const noexcept { return module_ != nullptr; }
+    // Hands the reference over; the owner holds none afterwards.
+    HMODULE release() noexcept {
+        HMODULE module = module_;
+        module_ = nullptr;
+        return module;
+    }
+    void reset(HMODULE module = nullptr) noexcept {
+        HMODULE old = module_;
+        module_ = module;
+        if (old != nullptr) FreeLibrary(old);
+    }
+
+private:
+    HMODULE module_ = nullptr;
+};
 // A typed look-up.
 template <class Fn>
 Fn Lookup(HMODULE module, const char* name) {

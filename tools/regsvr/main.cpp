@@ -29,15 +29,14 @@ std::string ModulePath(const std::string& file) {
 }
 
 bool Process(const std::string& file, const char* exportName) {
-    HMODULE module = LoadLibraryA(ModulePath(file).c_str());
-    if (module == nullptr) {
+    loader::UniqueModule module(LoadLibraryA(ModulePath(file).c_str()));
+    if (!module) {
         std::fprintf(stderr, "%s: cannot load: %s\n", file.c_str(), loader::LastError().c_str());
         return false;
     }
-    auto entry = loader::Lookup<PFN_DllRegisterServer>(module, exportName);
+    auto entry = loader::Lookup<PFN_DllRegisterServer>(module.get(), exportName);
     if (entry == nullptr) {
         std::fprintf(stderr, "%s: the module has no %s\n", file.c_str(), exportName);
-        FreeLibrary(module);
         return false;
     }
     HRESULT hr;
@@ -49,6 +48,7 @@ bool Process(const std::string& file, const char* exportName) {
     std::printf("%s: %s = %s\n", file.c_str(), exportName, com::HexHResult(hr).c_str());
     std::fflush(stdout);
     // The module stays loaded: objects or threads it started may still need its code.
+    module.release();
     return SUCCEEDED(hr);
 }
 
