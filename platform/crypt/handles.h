@@ -8,9 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
+#include <utility>
 
+#include "platform/com/boundary.h"
 #include "platform/crypt/errors.h"
 #include "platform/crypt/provider.h"
 
@@ -50,14 +51,7 @@ Handles& TheHandles();
 // and last error code. Nothing thrown inside gets out.
 template <class Body>
 BOOL Guarded(Body&& body) noexcept {
-    DWORD error;
-    try {
-        error = body();
-    } catch (const std::bad_alloc&) {
-        error = NTE_NO_MEMORY;
-    } catch (...) {
-        error = NTE_FAIL;
-    }
+    const DWORD error = com::Guarded<DWORD>(std::forward<Body>(body), NTE_NO_MEMORY, NTE_FAIL);
     SetLastError(error);
     return error == 0 ? TRUE : FALSE;
 }

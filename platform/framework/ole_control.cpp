@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "platform/com/boundary.h"
 #include "platform/com/creation.h"
 #include "platform/framework/ole_module.h"
 #include "platform/framework/ole_proppage.h"
@@ -17,11 +19,7 @@ constexpr LONG kDefaultExtentY = 1323;
 // Every method a host calls is a firewall: what a hook throws becomes the failure.
 template <class F>
 HRESULT Guard(F&& call) {
-    try {
-        return call();
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    return com::Guarded<HRESULT>(std::forward<F>(call), E_UNEXPECTED, E_UNEXPECTED);
 }
 
 }  // namespace

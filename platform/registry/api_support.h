@@ -2,8 +2,9 @@
 // handle stands for in a loaded hive.
 #pragma once
 
-#include <new>
+#include <utility>
 
+#include "platform/com/boundary.h"
 #include "platform/registry/handles.h"
 #include "platform/registry/hive.h"
 
@@ -12,13 +13,7 @@ namespace registry::detail {
 // Every registry call runs through here: nothing thrown inside leaves it.
 template <class Fn>
 LONG Guarded(Fn&& fn) noexcept {
-    try {
-        return fn();
-    } catch (const std::bad_alloc&) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    } catch (...) {
-        return ERROR_REGISTRY_IO_FAILED;
-    }
+    return com::Guarded<LONG>(std::forward<Fn>(fn), ERROR_NOT_ENOUGH_MEMORY, ERROR_REGISTRY_IO_FAILED);
 }
 
 // Generic rights become the key rights they stand for.

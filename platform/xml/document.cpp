@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/com/boundary.h"
 #include "platform/text/codepage.h"
 #include "platform/xml/dom_objects.h"
 #include "platform/xml/safe_parse.h"
@@ -22,80 +23,72 @@ Document::Document() : tree_(std::make_shared<Tree>()) {}
 HRESULT Document::get_xml(BSTR* xml) {
     if (xml == nullptr) return E_POINTER;
     *xml = nullptr;
-    try {
-        // Decoded straight into the BSTR: no UTF-16 copy of a large document in between.
-        std::optional<std::string> utf8 = SerializeUtf8(*tree_);
-        size_t units = 0;
-        if (!utf8 || !DecodeUtf8Strictly(*utf8, nullptr, &units)) return E_FAIL;
-        if (units > kMaxBstrLength) return E_OUTOFMEMORY;
-        *xml = SysAllocStringLen(nullptr, static_cast<UINT>(units));
-        if (*xml == nullptr) return E_OUTOFMEMORY;
-        DecodeUtf8Strictly(*utf8, *xml, &units);
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return com::Guarded<HRESULT>(
+        [&]() -> HRESULT {
+            // Decoded straight into the BSTR: no UTF-16 copy of a large document in between.
+            std::optional<std::string> utf8 = SerializeUtf8(*tree_);
+            size_t units = 0;
+            if (!utf8 || !DecodeUtf8Strictly(*utf8, nullptr, &units)) return E_FAIL;
+            if (units > kMaxBstrLength) return E_OUTOFMEMORY;
+            *xml = SysAllocStringLen(nullptr, static_cast<UINT>(units));
+            if (*xml == nullptr) return E_OUTOFMEMORY;
+            DecodeUtf8Strictly(*utf8, *xml, &units);
+            return S_OK;
+        },
+        E_OUTOFMEMORY, E_FAIL);
 }
 
 HRESULT Document::get_documentElement(IXMLDOMElement** element) {
     if (element == nullptr) return E_POINTER;
     *element = nullptr;
-    try {
-        xmlNode* root = tree_->doc ? xmlDocGetRootElement(tree_->doc.get()) : nullptr;
-        if (root == nullptr) return S_FALSE;
-        return com::CreateObject<Element>(IID_IXMLDOMElement, reinterpret_cast<void**>(element), tree_, root);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return com::Guarded<HRESULT>(
+        [&]() -> HRESULT {
+            xmlNode* root = tree_->doc ? xmlDocGetRootElement(tree_->doc.get()) : nullptr;
+            if (root == nullptr) return S_FALSE;
+            return com::CreateObject<Element>(IID_IXMLDOMElement, reinterpret_cast<void**>(element), tree_, root);
+        },
+        E_OUTOFMEMORY, E_FAIL);
 }
 
 HRESULT Document::createAttribute(BSTR name, IXMLDOMAttribute** attribute) {
     if (attribute == nullptr) return E_POINTER;
     *attribute = nullptr;
-    try {
-        std::optional<std::string> utf8 = Utf8Of(text::View(name));
-        if (!utf8 || utf8->empty() || utf8->find('\0') != std::string::npos ||
-            xmlValidateName(reinterpret_cast<const xmlChar*>(utf8->c_str()), 0) != 0)
-            return E_INVALIDARG;
-        // A node of no tree: its names are its own, not a dictionary's.
-        xmlAttr* node = xmlNewDocProp(nullptr, reinterpret_cast<const xmlChar*>(utf8->c_str()), nullptr);
-        if (node == nullptr) return E_OUTOFMEMORY;
-        auto* created = new (std::nothrow) Attribute(node, nullptr);
-        if (created == nullptr) {
-            xmlFreeProp(node);
-            return E_OUTOFMEMORY;
-        }
-        created->AddRef();
-        HRESULT hr = created->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(attribute));
-        created->Release();
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return com::Guarded<HRESULT>(
+        [&]() -> HRESULT {
+            std::optional<std::string> utf8 = Utf8Of(text::View(name));
+            if (!utf8 || utf8->empty() || utf8->find('\0') != std::string::npos ||
+                xmlValidateName(reinterpret_cast<const xmlChar*>(utf8->c_str()), 0) != 0)
+                return E_INVALIDARG;
+            // A node of no tree: its names are its own, not a dictionary's.
+            xmlAttr* node = xmlNewDocProp(nullptr, reinterpret_cast<const xmlChar*>(utf8->c_str()), nullptr);
+            if (node == nullptr) return E_OUTOFMEMORY;
+            auto* created = new (std::nothrow) Attribute(node, nullptr);
+            if (created == nullptr) {
+                xmlFreeProp(node);
+                return E_OUTOFMEMORY;
+            }
+            created->AddRef();
+            HRESULT hr = created->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(attribute));
+            created->Release();
+            return hr;
+        },
+        E_OUTOFMEMORY, E_FAIL);
 }
 
 HRESULT Document::loadXML(BSTR text, VARIANT_BOOL* isSuccessful) {
     if (isSuccessful != nullptr) *isSuccessful = VARIANT_FALSE;
-    try {
-        // Whatever the outcome, the old tree is gone from the document (nodes taken from it keep
-        // it alive); a text that does not parse leaves the document empty.
-        tree_ = std::make_shared<Tree>();
-        TreePtr parsed = ParseSafely(text::View(text));
-        if (!parsed) return S_FALSE;
-        tree_ = std::move(parsed);
-        if (isSuccessful != nullptr) *isSuccessful = VARIANT_TRUE;
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return com::Guarded<HRESULT>(
+        [&]() -> HRESULT {
+            // Whatever the outcome, the old tree is gone from the document (nodes taken from it keep
+            // it alive); a text that does not parse leaves the document empty.
+            tree_ = std::make_shared<Tree>();
+            TreePtr parsed = ParseSafely(text::View(text));
+            if (!parsed) return S_FALSE;
+            tree_ = std::move(parsed);
+            if (isSuccessful != nullptr) *isSuccessful = VARIANT_TRUE;
+            return S_OK;
+        },
+        E_OUTOFMEMORY, E_FAIL);
 }
 
 }  // namespace xmldom

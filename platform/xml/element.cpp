@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/com/boundary.h"
 #include "platform/com/com_ptr.h"
 #include "platform/xml/dom_objects.h"
 
@@ -40,42 +41,40 @@ com::ComPtr<Attribute> OwnerOf(xmlAttr* node, const TreePtr& tree) {
 
 HRESULT Element::setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** replaced) {
     if (replaced != nullptr) *replaced = nullptr;
-    try {
-        Attribute* attr = Attribute::From(attribute);
-        if (attr == nullptr) return E_INVALIDARG;
-        xmlAttr* node = attr->Node();
-        if (attr->Attached()) return node->parent == node_ ? S_OK : E_INVALIDARG;
-        // A node taken off another tree may hold names of that tree's dictionary, which this
-        // tree would free as its own.
-        if (attr->Origin() && attr->Origin() != tree_) return E_INVALIDARG;
+    return com::Guarded<HRESULT>(
+        [&]() -> HRESULT {
+            Attribute* attr = Attribute::From(attribute);
+            if (attr == nullptr) return E_INVALIDARG;
+            xmlAttr* node = attr->Node();
+            if (attr->Attached()) return node->parent == node_ ? S_OK : E_INVALIDARG;
+            // A node taken off another tree may hold names of that tree's dictionary, which this
+            // tree would free as its own.
+            if (attr->Origin() && attr->Origin() != tree_) return E_INVALIDARG;
 
-        xmlAttr* old = FindByQualifiedName(node_, node->name);
-        // The object that will own the replaced node, made before the tree changes so that
-        // nothing can fail half-way.
-        com::ComPtr<Attribute> oldOwner = old != nullptr ? OwnerOf(old, tree_) : com::ComPtr<Attribute>();
-        if (old != nullptr && !oldOwner) return E_OUTOFMEMORY;
+            xmlAttr* old = FindByQualifiedName(node_, node->name);
+            // The object that will own the replaced node, made before the tree changes so that
+            // nothing can fail half-way.
+            com::ComPtr<Attribute> oldOwner = old != nullptr ? OwnerOf(old, tree_) : com::ComPtr<Attribute>();
+            if (old != nullptr && !oldOwner) return E_OUTOFMEMORY;
 
-        if (old != nullptr) {
-            xmlReplaceNode(reinterpret_cast<xmlNode*>(old), reinterpret_cast<xmlNode*>(node));
-        } else if (xmlAddChild(node_, reinterpret_cast<xmlNode*>(node)) == nullptr) {
-            return E_FAIL;
-        }
-        attr->AttachTo(tree_);
+            if (old != nullptr) {
+                xmlReplaceNode(reinterpret_cast<xmlNode*>(old), reinterpret_cast<xmlNode*>(node));
+            } else if (xmlAddChild(node_, reinterpret_cast<xmlNode*>(node)) == nullptr) {
+                return E_FAIL;
+            }
+            attr->AttachTo(tree_);
 
-        if (oldOwner) {
-            old->_private = nullptr;
-            if (oldOwner->Node() == nullptr)
-                oldOwner->Adopt(old);
-            else
-                oldOwner->Detach();
-            if (replaced != nullptr) *replaced = oldOwner.Detach();
-        }
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+            if (oldOwner) {
+                old->_private = nullptr;
+                if (oldOwner->Node() == nullptr)
+                    oldOwner->Adopt(old);
+                else
+                    oldOwner->Detach();
+                if (replaced != nullptr) *replaced = oldOwner.Detach();
+            }
+            return S_OK;
+        },
+        E_OUTOFMEMORY, E_FAIL);
 }
 
 }  // namespace xmldom
