@@ -38,26 +38,6 @@ HRESULT Base64::QueryInterface(REFIID iid, void** object) {
     return com::QueryFrom(iid, object, {{kIBase64, this}, {IID_IDispatch, this}});
 }
 
-HRESULT Base64::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT Base64::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info != nullptr) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT Base64::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
-    return Map().GetIDsOfNames(iid, names, count, lcid, ids);
-}
-
-HRESULT Base64::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                       VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
-    return Map().Invoke(this, id, iid, lcid, flags, params, result, excepInfo, argErr);
-}
-
 HRESULT Base64::EncodeText(BSTR text, BSTR* result) {
     if (result == nullptr) return E_POINTER;
     *result = nullptr;

@@ -6,20 +6,14 @@
 
 #include "components/base64lib/base64_interface.h"
 #include "platform/com/dispatch_map.h"
-#include "platform/com/object.h"
+#include "platform/com/dispatch_object.h"
 
 namespace base64lib {
 
-class Base64 : public com::Object<IBase64> {
+class Base64 : public com::MappedDispatchObject<Base64, IBase64> {
 public:
     // IUnknown
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    // IDispatch
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-    HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                   EXCEPINFO* excepInfo, UINT* argErr) override;
     // IBase64
     HRESULT EncodeText(BSTR text, BSTR* result) override;
     HRESULT DecodeToFile(BSTR base64, BSTR fileName) override;
@@ -31,8 +25,9 @@ public:
     void DispDecodeToFile(BSTR base64, BSTR fileName);
     BSTR DispEncodeFile(BSTR* fileName);
 
-private:
     static const com::DispatchMap<Base64>& Map();
+
+private:
     // The last failure's description, for the dispatch path.
     std::string lastError_;
 };

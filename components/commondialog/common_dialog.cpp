@@ -49,17 +49,6 @@ HRESULT CommonDialog::QueryInterface(REFIID iid, void** object) {
     return com::QueryFrom(iid, object, {{IID_IDispatch, this}});
 }
 
-HRESULT CommonDialog::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT CommonDialog::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info != nullptr) *info = nullptr;
-    return E_NOTIMPL;
-}
-
 HRESULT CommonDialog::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
     if (!(iid == IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (names == nullptr || ids == nullptr) return E_POINTER;

@@ -4,17 +4,15 @@
 
 #include <string>
 
+#include "platform/com/dispatch_object.h"
 #include "platform/com/interfaces.h"
-#include "platform/com/object.h"
 #include "platform/com/types.h"
 
 namespace commondialog {
 
-class CommonDialog : public com::Object<IDispatch> {
+class CommonDialog : public com::DispatchObject<IDispatch> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
     HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* excepInfo, UINT* argErr) override;

@@ -79,26 +79,6 @@ HRESULT KeyFileSigner::QueryInterface(REFIID iid, void** object) {
     return com::QueryFrom(iid, object, {{IID_IDispatch, this}, {kDispatchInterface, this}});
 }
 
-HRESULT KeyFileSigner::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT KeyFileSigner::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info != nullptr) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT KeyFileSigner::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
-    return Map().GetIDsOfNames(iid, names, count, lcid, ids);
-}
-
-HRESULT KeyFileSigner::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                              VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
-    return Map().Invoke(this, id, iid, lcid, flags, params, result, excepInfo, argErr);
-}
-
 short KeyFileSigner::Sign(BSTR* text, VARIANT* keyFilePath, VARIANT* password, BSTR* baseName) {
     ErrorQueueScope errors;
     const std::string base = text::ToUtf8(text::View(*baseName));

@@ -25,6 +25,8 @@ public:
     Variant& operator=(const Variant&) = delete;
 
     const VARIANT& get() const { return v_; }
+    // The variant itself, to be changed in place (the target of a by-reference argument).
+    VARIANT* modify() { return &v_; }
     // The cleared variant, for an out-parameter (an Invoke result).
     VARIANT* put() {
         VariantClear(&v_);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/com/creation.h"
+#include "platform/com/excepinfo_owner.h"
 #include "platform/com/hresult_text.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
@@ -12,16 +13,6 @@
 namespace runtime {
 
 namespace {
-
-// The EXCEPINFO of one call; its texts are freed on every path.
-struct ExcepInfo {
-    EXCEPINFO info{};
-    ~ExcepInfo() {
-        SysFreeString(info.bstrSource);
-        SysFreeString(info.bstrDescription);
-        SysFreeString(info.bstrHelpFile);
-    }
-};
 
 [[noreturn]] void RaiseWithDetail(HRESULT hr, const std::string& detail) {
     std::string description = com::DescribeHResult(hr);
@@ -100,7 +91,7 @@ namespace {
 com::Variant Invoke(IDispatch* object, DISPID id, WORD flags, DISPPARAMS& params) {
     if (object == nullptr) RaiseResult(E_POINTER);
     com::Variant result;
-    ExcepInfo exception;
+    com::ExcepInfo exception;
     UINT argErr = 0;
     HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
                                 flags == DISPATCH_PROPERTYPUT ? nullptr : result.put(), &exception.info, &argErr);

@@ -1,7 +1,9 @@
 #include "tools/comcall/host_call.h"
 
 #include "platform/com/com_ptr.h"
+#include "platform/com/excepinfo_owner.h"
 #include "platform/com/hresult_text.h"
+#include "platform/com/variant_owner.h"
 #include "platform/text/codepage.h"
 #include "tools/comcall/text_files.h"
 #include "tools/comcall/value_text.h"
@@ -10,14 +12,12 @@ namespace comcall {
 namespace {
 
 // The host's variables for one call, and the by-reference arguments that point at them (last
-// first, as DISPPARAMS wants them).
+// first, as DISPPARAMS wants them). The variables own what they hold; the references own nothing.
 class HostVariables {
 public:
     explicit HostVariables(const std::vector<Argument>& args) : vars_(args.size()), before_(args.size()) {
         for (size_t i = 0; i < args.size(); ++i) {
-            VARIANT& v = vars_[i];
-            VariantInit(&v);
-            VariantInit(&before_[i]);
+            VARIANT& v = *vars_[i].put();
             const Argument& a = args[i];
             switch (a.kind) {
                 case Argument::Kind::Text:
@@ -38,28 +38,25 @@ public:
                     }
                     break;
             }
-            VariantCopy(&before_[i], &v);
+            VariantCopy(before_[i].put(), &v);
         }
         refs_.resize(args.size());
         for (size_t i = 0; i < args.size(); ++i) {
             VARIANT& r = refs_[args.size() - 1 - i];
-            r.vt = VT_BYREF | vars_[i].vt;
-            r.byref = &vars_[i].lVal;  // every member of the union starts here
+            VARIANT& v = *vars_[i].modify();
+            r.vt = VT_BYREF | v.vt;
+            r.byref = &v.lVal;  // every member of the union starts here
         }
-    }
-    ~HostVariables() {
-        for (VARIANT& v : vars_) VariantClear(&v);
-        for (VARIANT& v : before_) VariantClear(&v);
     }
     HostVariables(const HostVariables&) = delete;
     HostVariables& operator=(const HostVariables&) = delete;
 
     DISPPARAMS Params() { return {refs_.data(), nullptr, static_cast<UINT>(refs_.size()), 0}; }
     size_t size() const { return vars_.size(); }
-    const VARIANT& value(size_t i) const { return vars_[i]; }
+    const VARIANT& value(size_t i) const { return vars_[i].get(); }
     bool Changed(size_t i) const {
-        const VARIANT& a = before_[i];
-        const VARIANT& b = vars_[i];
+        const VARIANT& a = before_[i].get();
+        const VARIANT& b = vars_[i].get();
         if (a.vt != b.vt) return true;
         if (a.vt == VT_BSTR)
             return SysStringByteLen(a.bstrVal) != SysStringByteLen(b.bstrVal) ||
@@ -68,8 +65,8 @@ public:
     }
 
 private:
-    std::vector<VARIANT> vars_;
-    std::vector<VARIANT> before_;
+    std::vector<com::Variant> vars_;
+    std::vector<com::Variant> before_;
     std::vector<VARIANT> refs_;
 };
 
@@ -100,12 +97,10 @@ std::string InvokeFailure(const Call& call, HRESULT hr, EXCEPINFO* info, UINT ar
 // Writes the result's text to the call's file (a number as its digits). An empty text writes
 // nothing, so a failed signing call leaves no file behind.
 std::string WriteResult(const Call& call, const VARIANT& result, bool* failed) {
-    VARIANT textValue;
-    VariantInit(&textValue);
-    HRESULT hr = VariantChangeType(&textValue, &result, 0, VT_BSTR);
+    com::Variant textValue;
+    HRESULT hr = VariantChangeType(textValue.put(), &result, 0, VT_BSTR);
     if (FAILED(hr)) return Failure(call.label, hr, "the result is not text: " + ValueText(result));
-    const std::u16string resultText(text::View(textValue.bstrVal));
-    VariantClear(&textValue);
+    const std::u16string resultText(text::View(textValue.get().bstrVal));
     if (resultText.empty()) {
         *failed = false;
         return call.label + " = \"\" (nothing written to " + call.resultFile + ")";
@@ -129,28 +124,23 @@ std::vector<std::string> PerformCall(IDispatch* object, const Call& call, bool* 
     }
     HostVariables vars(call.args);
     DISPPARAMS params = vars.Params();
-    VARIANT result;
-    VariantInit(&result);
-    EXCEPINFO info{};
+    com::Variant result;
+    com::ExcepInfo info;
     UINT argErr = static_cast<UINT>(-1);
     HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                                &params, &result, &info, &argErr);
+                                &params, result.put(), &info.info, &argErr);
     std::vector<std::string> lines;
     if (FAILED(hr)) {
-        lines.push_back(InvokeFailure(call, hr, &info, argErr));
+        lines.push_back(InvokeFailure(call, hr, &info.info, argErr));
     } else if (!call.resultFile.empty()) {
-        lines.push_back(WriteResult(call, result, failed));
+        lines.push_back(WriteResult(call, result.get(), failed));
     } else {
         *failed = false;
-        lines.push_back(call.label + " = " + ValueText(result));
+        lines.push_back(call.label + " = " + ValueText(result.get()));
         for (size_t i = 0; i < vars.size(); ++i)
             if (vars.Changed(i))
                 lines.push_back("  arg " + std::to_string(i + 1) + " = " + ValueText(vars.value(i)));
     }
-    VariantClear(&result);
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
     return lines;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/unique_fd.h"
 #include "platform/text/codepage.h"
 
 namespace comcall {
@@ -42,28 +43,21 @@ bool WriteTextFile(const std::string& path, std::u16string_view text, std::strin
     const std::string utf8 = text::ToUtf8(text);
     const fs::path target(path);
     std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
+    files::UniqueFd fd(mkstemp(temp.data()));
+    if (!fd) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < utf8.size()) {
-        ssize_t n = write(fd, utf8.data() + done, utf8.size() - done);
-        if (n > 0) done += static_cast<size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
-        else ok = false;  // nothing taken: the disk is full
-    }
-    const int saved = errno;
+    int failure = files::WriteAll(fd.get(), utf8);
     // The new file gets the permissions an ordinary one would, but never writable by group or
     // others, however open the umask.
     const mode_t mask = umask(0);
     umask(mask);
-    ok = ok && fchmod(fd, 0644 & ~mask) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    *error = "cannot write " + path + ": " + std::strerror(ok ? errno : saved);
+    if (failure == 0 && (fchmod(fd.get(), 0644 & ~mask) != 0 || fsync(fd.get()) != 0)) failure = errno;
+    if (const int closeError = fd.close(); failure == 0) failure = closeError;
+    if (failure == 0 && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure == 0) return true;
+    *error = "cannot write " + path + ": " + std::strerror(failure);
     unlink(temp.c_str());
     return false;
 }
