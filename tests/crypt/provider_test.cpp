@@ -98,11 +98,30 @@ TEST_F(CryptProvider, ContainerNamesStayInsideTheKeyStore) {
     EXPECT_EQ(Acquire(tooLong.c_str(), MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET), NTE_BAD_KEYSET_PARAM);
 }
 
+// Permissions do not bind root: a root test process acts as "nobody" while this lives.
+class UnprivilegedScope {
+public:
+    UnprivilegedScope() : saved_(::geteuid()) {
+        if (saved_ == 0) EXPECT_EQ(::seteuid(kNobody), 0);
+    }
+    ~UnprivilegedScope() {
+        if (saved_ == 0) EXPECT_EQ(::seteuid(0), 0);
+    }
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    uid_t saved_;
+};
+
 TEST_F(CryptProvider, UnwritableKeyStoreIsAccessDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     ASSERT_EQ(::chmod(prefix_.dir().path().c_str(), 0500), 0);
-    EXPECT_EQ(Acquire("C", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET),
-              static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    {
+        UnprivilegedScope unprivileged;
+        EXPECT_EQ(Acquire("C", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET),
+                  static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
     ::chmod(prefix_.dir().path().c_str(), 0700);
 }
 
