@@ -1,7 +1,7 @@
 // The DOM's COM objects: the document, its elements and attributes. Internal to the DOM.
 #pragma once
 
-#include "platform/com/object.h"
+#include "platform/com/dispatch_object.h"
 #include "platform/xml/dom_interfaces.h"
 #include "platform/xml/tree.h"
 
@@ -10,19 +10,10 @@ namespace xmldom {
 // Reference counting (com::Object counts live objects for the unload test), and interface look-up
 // for one DOM interface. The DOM is used through its interfaces only, so IDispatch knows no names.
 template <class Itf, const IID& kIid>
-class DomObject : public com::Object<Itf> {
+class DomObject : public com::DispatchObject<Itf> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return com::QueryFrom(iid, object, {{kIid, this}, {IID_IDispatch, this}});
-    }
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info != nullptr) *info = nullptr;
-        return E_NOTIMPL;
     }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
         for (UINT k = 0; ids != nullptr && k < count; ++k) ids[k] = DISPID_UNKNOWN;
