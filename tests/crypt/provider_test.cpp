@@ -102,10 +102,14 @@ TEST_F(CryptProvider, ContainerNamesStayInsideTheKeyStore) {
 class UnprivilegedScope {
 public:
     UnprivilegedScope() : saved_(::geteuid()) {
-        if (saved_ == 0) EXPECT_EQ(::seteuid(kNobody), 0);
+        if (saved_ == 0) {
+            EXPECT_EQ(::seteuid(kNobody), 0);
+        }
     }
     ~UnprivilegedScope() {
-        if (saved_ == 0) EXPECT_EQ(::seteuid(0), 0);
+        if (saved_ == 0) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
     }
     UnprivilegedScope(const UnprivilegedScope&) = delete;
     UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
