@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/unique_fd.h"
 #include "platform/xml/utf.h"
 
 namespace xmlsign {
@@ -19,19 +20,6 @@ namespace xmlsign {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;  // a write that takes nothing will not take more later
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 std::optional<std::string> Utf8Of(std::u16string_view text, std::string* error) {
     std::optional<std::string> utf8 = xmldom::Utf8Of(text);
@@ -68,7 +56,8 @@ std::optional<std::u16string> ReadText(const std::string& file, std::string* err
 bool WriteStdout(std::u16string_view text, std::string* error) {
     std::optional<std::string> utf8 = Utf8Of(text, error);
     if (!utf8) return false;
-    if (!WriteAll(STDOUT_FILENO, *utf8)) return *error = std::string("cannot write standard output: ") + std::strerror(errno), false;
+    if (const int failure = files::WriteAll(STDOUT_FILENO, *utf8); failure != 0)
+        return *error = std::string("cannot write standard output: ") + std::strerror(failure), false;
     return true;
 }
 
@@ -79,17 +68,18 @@ bool WriteFileWhole(const std::string& path, std::u16string_view text, std::stri
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return *error = "cannot write in " + folder.string() + ": " + std::strerror(errno), false;
+    files::UniqueFd fd(::mkstemp(pattern.data()));
+    if (!fd) return *error = "cannot write in " + folder.string() + ": " + std::strerror(errno), false;
     // mkstemp makes the file owner-only; a signed document is no secret, so it gets the usual mode,
     // but never writable by group or others, however open the umask.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0644 & ~mask);
-    bool ok = WriteAll(fd, *utf8) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) ok = false, savedErrno = errno;
-    if (ok && ::rename(pattern.c_str(), path.c_str()) != 0) ok = false, savedErrno = errno;
+    ::fchmod(fd.get(), 0644 & ~mask);
+    int savedErrno = files::WriteAll(fd.get(), *utf8);
+    if (savedErrno == 0 && ::fsync(fd.get()) != 0) savedErrno = errno;
+    if (const int closeError = fd.close(); savedErrno == 0) savedErrno = closeError;
+    if (savedErrno == 0 && ::rename(pattern.c_str(), path.c_str()) != 0) savedErrno = errno;
+    const bool ok = savedErrno == 0;
     if (!ok) {
         ::unlink(pattern.c_str());
         *error = "cannot write " + path + ": " + std::strerror(savedErrno);
