@@ -8,7 +8,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/com_ptr.h"
 #include "platform/loader/loader.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -17,22 +17,9 @@ thread_local std::string t_lastError;
 
 // A string value (the default value for an empty name) of HKEY_CLASSES_ROOT\path.
 bool ReadClassesString(const std::string& path, const char* valueName, std::string* out) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    bool ok = false;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ)) {
-        std::vector<BYTE> data(size + 1, 0);
-        DWORD got = size;
-        if (RegQueryValueExA(key, valueName, nullptr, &type, data.data(), &got) == ERROR_SUCCESS) {
-            out->assign(reinterpret_cast<const char*>(data.data()));  // up to the terminator
-            ok = true;
-        }
-    }
-    RegCloseKey(key);
-    return ok;
+    std::optional<std::string> value = registry::ReadString(HKEY_CLASSES_ROOT, path, valueName);
+    if (value) *out = std::move(*value);
+    return value.has_value();
 }
 
 // Modules stay loaded for the life of the process, one handle per path.

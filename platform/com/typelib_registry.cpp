@@ -10,12 +10,12 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/typelib.h"
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
-namespace reg = framework::reg;
+namespace reg = registry;
 
 // The automation marshaler, proxy of every dispatch interface.
 constexpr const char* kDispatchProxyStub = "{00020420-0000-0000-C000-000000000046}";

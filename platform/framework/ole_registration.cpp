@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 
 namespace framework {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class EntryWriter {
 public:
     void Set(const std::string& key, const char* valueName, const std::string& value) {
-        if (ok_) ok_ = reg::SetString(HKEY_CLASSES_ROOT, key, valueName, value) == ERROR_SUCCESS;
+        if (ok_) ok_ = registry::SetString(HKEY_CLASSES_ROOT, key, valueName, value) == ERROR_SUCCESS;
     }
     bool Ok() const { return ok_; }
 
@@ -65,14 +65,14 @@ bool RegisterPropertyPageClass(ModuleState& module, REFCLSID clsid, UINT userTyp
 
 bool UnregisterClass(REFCLSID clsid, const char* progId) {
     const std::string key = ClassKey(GuidToString(clsid));
-    if (reg::KeyExists(HKEY_CLASSES_ROOT, key + "\\InprocServer")) {
+    if (registry::KeyExists(HKEY_CLASSES_ROOT, key + "\\InprocServer")) {
         // A 16-bit server shares the class: take back only what the 32-bit module wrote.
-        const bool server = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, key + "\\InprocServer32"));
-        const bool bitmap = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, key + "\\ToolboxBitmap32"));
+        const bool server = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, key + "\\InprocServer32"));
+        const bool bitmap = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, key + "\\ToolboxBitmap32"));
         return server && bitmap;
     }
-    bool ok = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, key));
-    if (progId != nullptr) ok = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, progId)) && ok;
+    bool ok = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, key));
+    if (progId != nullptr) ok = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, progId)) && ok;
     return ok;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/typelib.h"
 #include "platform/framework/ole_module.h"
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
 
 namespace framework {
@@ -66,33 +66,33 @@ bool UnregisterTypeLib(REFGUID libid) {
         bool ok = true;
         bool keptWin16 = false;
         LONG rc = ERROR_SUCCESS;
-        for (const std::string& version : reg::SubKeys(HKEY_CLASSES_ROOT, libKey, &rc)) {
+        for (const std::string& version : registry::SubKeys(HKEY_CLASSES_ROOT, libKey, &rc)) {
             const std::string versionKey = libKey + "\\" + version;
             bool keepVersion = false;
             LONG subRc = ERROR_SUCCESS;
-            for (const std::string& sub : reg::SubKeys(HKEY_CLASSES_ROOT, versionKey, &subRc)) {
+            for (const std::string& sub : registry::SubKeys(HKEY_CLASSES_ROOT, versionKey, &subRc)) {
                 if (SameName(sub, "HELPDIR") || SameName(sub, "FLAGS")) continue;
                 const std::string localeKey = versionKey + "\\" + sub;
-                if (reg::KeyExists(HKEY_CLASSES_ROOT, localeKey + "\\win16")) {
-                    ok = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, localeKey + "\\win32")) && ok;
+                if (registry::KeyExists(HKEY_CLASSES_ROOT, localeKey + "\\win16")) {
+                    ok = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, localeKey + "\\win32")) && ok;
                     keepVersion = true;
                 } else {
-                    ok = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, localeKey)) && ok;
+                    ok = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, localeKey)) && ok;
                 }
             }
-            ok = reg::Removed(subRc) && ok;
+            ok = registry::Removed(subRc) && ok;
             if (keepVersion)
                 keptWin16 = true;
             else
-                ok = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, versionKey)) && ok;
+                ok = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, versionKey)) && ok;
         }
-        ok = reg::Removed(rc) && ok;
-        if (!keptWin16) ok = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, libKey)) && ok;
+        ok = registry::Removed(rc) && ok;
+        if (!keptWin16) ok = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, libKey)) && ok;
 
         com::ComPtr<ITypeLib> after;
         if (loadedBefore && FAILED(LoadRegTypeLib(libid, 1, 0, LOCALE_NEUTRAL, after.put()))) {
             for (const GUID& iid : interfaces)
-                ok = reg::Removed(reg::DeleteTree(HKEY_CLASSES_ROOT, "Interface\\" + GuidToString(iid))) && ok;
+                ok = registry::Removed(registry::DeleteTree(HKEY_CLASSES_ROOT, "Interface\\" + GuidToString(iid))) && ok;
         }
         return ok;
     } catch (...) {

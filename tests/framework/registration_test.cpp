@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/ole_registration.h"
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
 namespace {
 
-namespace reg = framework::reg;
+namespace reg = registry;
 const CLSID kClsid = MakeGuid("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
 const std::string kKey = "CLSID\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 

@@ -3,14 +3,14 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/typelib.h"
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
 namespace {
 
-namespace reg = framework::reg;
+namespace reg = registry;
 const GUID kLibId = MakeGuid("{11111111-2222-3333-4444-555555555555}");
 const IID kIid = MakeGuid("{11111111-2222-3333-4444-666666666666}");
 

@@ -11,7 +11,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/interfaces.h"
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "platform/loader/loader.h"
 #include "platform/ui/service.h"
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fclose(script);
 
     Check(SUCCEEDED(Register(std::string(CS_BUILD_DIR) + "/lib/Base64Lib.so")), "register Base64Lib");
-    Check(framework::reg::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\OVREL\\SIGN", "SigningComponent",
+    Check(registry::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\OVREL\\SIGN", "SigningComponent",
                                     CS_FUZZ_CRYPTOKI_MODULE) == ERROR_SUCCESS,
           "module value");
     HMODULE module = LoadLibraryA(CS_FUZZ_CRYPTOKI_MODULE);

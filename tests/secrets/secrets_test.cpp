@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "tests/support/com_registration.h"
 #include "tests/support/run_command.h"
 #include "tests/support/softhsm_token.h"
@@ -108,7 +108,7 @@ TEST(Secrets, NoPinOrPasswordInAnyFileOrInTheHostsMemoryAfterSigning) {
     const std::string lib = std::string(CS_BUILD_DIR) + "/lib/";
     for (const char* module : {"Signing.so", "Base64Lib.so", "CommonDialog.so", "KeyFileSigner.so"})
         ts::RegisterModule(lib + module);
-    ASSERT_EQ(ERROR_SUCCESS, framework::reg::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\OVREL\\SIGN",
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\OVREL\\SIGN",
                                                        "SigningComponent", ts::kSoftHsmModule));
     ts::WriteFile(keys / "answers.txt", std::string("type 201 ") + kPin + "\nclick OK\nclick cmdBrowse\nfile " +
                                             (keys / "key.p12").string() + "\ntype txtPassword " + kPassword +

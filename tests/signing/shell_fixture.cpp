@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "tests/signing/signing_client.h"
 
 namespace testing_support {
@@ -46,7 +46,7 @@ void DumpInto(const std::string& path, RegistryDump* dump) {
         values[std::string(name, nameSize)] = type == REG_SZ ? std::string(reinterpret_cast<char*>(data)) : "?";
     }
     RegCloseKey(key);
-    for (const std::string& sub : framework::reg::SubKeys(HKEY_CLASSES_ROOT, path)) DumpInto(path + "\\" + sub, dump);
+    for (const std::string& sub : registry::SubKeys(HKEY_CLASSES_ROOT, path)) DumpInto(path + "\\" + sub, dump);
 }
 
 }  // namespace
@@ -58,13 +58,13 @@ RegistryDump DumpClassesRoot(const std::string& path) {
 }
 
 std::optional<std::string> ReadClassesRoot(const std::string& key, const char* valueName) {
-    return framework::reg::ReadString(HKEY_CLASSES_ROOT, key, valueName);
+    return registry::ReadString(HKEY_CLASSES_ROOT, key, valueName);
 }
 
-bool ClassesRootKeyExists(const std::string& key) { return framework::reg::KeyExists(HKEY_CLASSES_ROOT, key); }
+bool ClassesRootKeyExists(const std::string& key) { return registry::KeyExists(HKEY_CLASSES_ROOT, key); }
 
 void WriteClassesRoot(const std::string& key, const char* valueName, const std::string& data) {
-    ASSERT_EQ(framework::reg::SetString(HKEY_CLASSES_ROOT, key, valueName, data), ERROR_SUCCESS) << key;
+    ASSERT_EQ(registry::SetString(HKEY_CLASSES_ROOT, key, valueName, data), ERROR_SUCCESS) << key;
 }
 
 }  // namespace testing_support

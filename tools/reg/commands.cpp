@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/helpers.h"
 #include "platform/registry/unique_key.h"
 #include "tools/reg/messages.h"
 #include "tools/reg/text.h"
@@ -15,50 +16,9 @@ namespace {
 
 using KeyHandle = registry::UniqueKey;
 
-// The longest value name, with its terminator.
-constexpr DWORD kNameBufferSize = 16384;
-
 std::string DisplayPath(const Arguments& args) {
     const std::string root = args.root == HKEY_CLASSES_ROOT ? "HKEY_CLASSES_ROOT" : "HKEY_LOCAL_MACHINE";
     return args.subKey.empty() ? root : root + "\\" + args.subKey;
-}
-
-LONG ReadValue(HKEY key, const std::string& name, DWORD* type, std::string* bytes) {
-    // The value may grow between the size query and the read; ask again then.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD size = 0;
-        if (LONG rc = RegQueryValueExA(key, name.c_str(), nullptr, type, nullptr, &size); rc != ERROR_SUCCESS)
-            return rc;
-        bytes->assign(size, '\0');
-        const LONG rc =
-            RegQueryValueExA(key, name.c_str(), nullptr, type, reinterpret_cast<BYTE*>(bytes->data()), &size);
-        if (rc == ERROR_MORE_DATA) continue;
-        if (rc == ERROR_SUCCESS) bytes->resize(size);
-        return rc;
-    }
-    return ERROR_MORE_DATA;
-}
-
-LONG ValueNames(HKEY key, std::vector<std::string>* names) {
-    std::vector<char> buffer(kNameBufferSize);
-    for (DWORD index = 0;; ++index) {
-        DWORD size = kNameBufferSize;
-        const LONG rc = RegEnumValueA(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
-        if (rc != ERROR_SUCCESS) return rc;
-        names->emplace_back(buffer.data(), size);
-    }
-}
-
-LONG SubkeyNames(HKEY key, std::vector<std::string>* names) {
-    std::vector<char> buffer(kNameBufferSize);
-    for (DWORD index = 0;; ++index) {
-        DWORD size = kNameBufferSize;
-        const LONG rc = RegEnumKeyExA(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
-        if (rc != ERROR_SUCCESS) return rc;
-        names->emplace_back(buffer.data(), size);
-    }
 }
 
 void PrintValue(const std::string& name, DWORD type, const std::string& bytes) {
@@ -70,13 +30,13 @@ void PrintValue(const std::string& name, DWORD type, const std::string& bytes) {
 LONG PrintKey(HKEY key, const std::string& path, bool recursive) {
     std::vector<std::string> values;
     std::vector<std::string> subkeys;
-    if (LONG rc = ValueNames(key, &values); rc != ERROR_SUCCESS) return rc;
-    if (LONG rc = SubkeyNames(key, &subkeys); rc != ERROR_SUCCESS) return rc;
+    if (LONG rc = registry::ValueNames(key, &values); rc != ERROR_SUCCESS) return rc;
+    if (LONG rc = registry::SubKeyNames(key, &subkeys); rc != ERROR_SUCCESS) return rc;
     std::printf("\n%s\n", path.c_str());
     for (const std::string& name : values) {
         DWORD type = 0;
         std::string bytes;
-        if (LONG rc = ReadValue(key, name, &type, &bytes); rc != ERROR_SUCCESS) return rc;
+        if (LONG rc = registry::QueryValue(key, name.c_str(), &type, &bytes); rc != ERROR_SUCCESS) return rc;
         PrintValue(name, type, bytes);
     }
     if (!recursive) {
@@ -118,7 +78,7 @@ int Query(const Arguments& args) {
     }
     DWORD type = 0;
     std::string bytes;
-    if (LONG rc = ReadValue(key.get(), *args.valueName, &type, &bytes); rc != ERROR_SUCCESS)
+    if (LONG rc = registry::QueryValue(key.get(), args.valueName->c_str(), &type, &bytes); rc != ERROR_SUCCESS)
         return RegistryFailed(rc);
     std::printf("\n%s\n", DisplayPath(args).c_str());
     PrintValue(*args.valueName, type, bytes);

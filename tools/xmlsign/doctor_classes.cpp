@@ -9,7 +9,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/creation.h"
 #include "platform/com/hresult_text.h"
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "platform/loader/loader.h"
 #include "platform/text/codepage.h"
 #include "platform/xml/dom_interfaces.h"
@@ -47,7 +47,7 @@ void CheckClass(DoctorReport& report, const NeededClass& c) {
     if (clsid.empty()) return report.Fail(topic, why);
     const std::string name = c.progId.empty() ? clsid : c.progId + " " + clsid;
     std::optional<std::string> module =
-        framework::reg::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32");
+        registry::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32");
     if (!module || module->empty())
         return report.Fail(topic, name + " is not registered (no HKCR\\CLSID\\" + clsid + "\\InprocServer32)");
     std::error_code ec;

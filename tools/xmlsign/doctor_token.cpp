@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "platform/loader/loader.h"
 #include "tools/xmlsign/certificate.h"
 #include "tools/xmlsign/ckr_names.h"
@@ -57,12 +57,12 @@ struct Module {
 // The module name the control would load, or nullopt when the control would end its host.
 std::optional<std::string> ModuleName(DoctorReport& report) {
     const std::string where = std::string("HKLM\\") + kKeyPath + "\\" + kValueName;
-    if (!framework::reg::KeyExists(HKEY_LOCAL_MACHINE, kKeyPath)) {
+    if (!registry::KeyExists(HKEY_LOCAL_MACHINE, kKeyPath)) {
         report.Warn("SigningComponent", std::string("HKLM\\") + kKeyPath + " does not exist; the control loads " +
                                             kDefaultModule);
         return kDefaultModule;
     }
-    std::optional<std::string> name = framework::reg::ReadString(HKEY_LOCAL_MACHINE, kKeyPath, kValueName);
+    std::optional<std::string> name = registry::ReadString(HKEY_LOCAL_MACHINE, kKeyPath, kValueName);
     if (!name) {
         report.Fail("SigningComponent", where +
                                             " is missing or not text; the control shows \"Reg could not be opened\" "

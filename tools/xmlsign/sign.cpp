@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/com/creation.h"
-#include "platform/framework/registry_util.h"
+#include "platform/registry/helpers.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 #include "platform/text/codepage.h"
@@ -39,7 +39,7 @@ std::string LastErrorLogLine() {
     std::u16string progId = text::FromUtf8(signer_client::kProgId);
     if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) return "";
     std::optional<std::string> module =
-        framework::reg::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32");
+        registry::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32");
     if (!module) return "";
     std::ifstream log(std::filesystem::path(*module).parent_path() / kErrorLogName, std::ios::binary);
     std::string line, last;
