@@ -178,4 +178,9 @@ namespace com {
 // A library over a description that outlives it (for LoadTypeLib, and for a module's own use).
 // keepLoaded, when not null, is a module reference the library releases when it goes.
 HRESULT CreateTypeLib(const TypeLibDesc& desc, HMODULE keepLoaded, ITypeLib** lib);
+
+// How LoadTypeLib finds a type library among a loaded module's resources: the layer that knows a
+// module's resource table hands the look-up in when the platform library loads. Null: not found.
+using TypeLibResourceFinder = const TypeLibDesc* (*)(HMODULE module, int resource);
+void SetTypeLibResourceFinder(TypeLibResourceFinder finder);
 }  // namespace com

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/com/typelib.h"
+
 namespace framework {
 namespace {
 
@@ -42,6 +44,18 @@ const char* FindVersionString(const ResourceTable& table, const char* name) {
         if (std::strcmp(s.name, name) == 0) return s.value;
     return nullptr;
 }
+
+namespace {
+
+const com::TypeLibDesc* TypeLibOfModule(HMODULE module, int resource) {
+    const ResourceTable* table = ResourcesOf(module);
+    return table ? FindTypeLib(*table, resource) : nullptr;
+}
+
+// Hands the look-up to the type library loader below this layer when the platform library loads.
+const bool g_finderHandedIn = (com::SetTypeLibResourceFinder(&TypeLibOfModule), true);
+
+}  // namespace
 
 const ResourceTable* ResourcesOf(HMODULE module) {
     auto accessor = loader::Lookup<PFN_ModuleResources>(module, kResourceAccessorName);
