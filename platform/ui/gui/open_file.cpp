@@ -58,7 +58,8 @@ std::vector<Choice> Choices(const std::string& filter) {
 class OpenWindow : public Fl_Double_Window {
 public:
     OpenWindow(const OpenFileRequest& request, const std::string& title)
-        : Fl_Double_Window(480, 360, title.c_str()), choices_(Choices(request.filter)) {
+        : Fl_Double_Window(480, 360), choices_(Choices(request.filter)) {
+        copy_label(title.c_str());  // the window keeps a label pointer; the title is the caller's
         set_modal();
         color(ToFl(kFaceColor, 0));
         browser_ = new Fl_File_Browser(10, 10, 460, 240);
