@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 #include "signer/globals.h"

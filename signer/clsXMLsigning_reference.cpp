@@ -1,5 +1,5 @@
 // CreateRefernceElement: the Id on the document, its serialization and the Reference element.
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/runtime/error.h"
 #include "signer/clsCryptoAPI.h"
 #include "signer/clsXMLsigning.h"

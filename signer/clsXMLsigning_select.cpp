@@ -1,5 +1,5 @@
 // The two steps of a signing call that check the input and choose the signer.
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/ucase.h"
 #include "signer/clsXMLsigning.h"

@@ -1,7 +1,7 @@
 #include "signer/keyfile_signer_call.h"
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/com/variant_owner.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"

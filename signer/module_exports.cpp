@@ -1,8 +1,8 @@
 // The module's exports: the class object of clsXMLsigning, whether the module may go, and its
 // self-registration (the class under its ProgID, the type library and its interface).
 #include "platform/com/object.h"
-#include "platform/com/registration.h"
-#include "platform/com/typelib.h"
+#include "platform/com_services/registration.h"
+#include "platform/com_services/typelib.h"
 #include "platform/loader/loader.h"
 #include "platform/text/codepage.h"
 #include "signer/identities.h"

@@ -1,6 +1,6 @@
 #include "signer/output_text.h"
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/variant_util.h"
 #include "platform/runtime/error.h"
 

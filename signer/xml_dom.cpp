@@ -1,6 +1,6 @@
 #include "signer/xml_dom.h"
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 

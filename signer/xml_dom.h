@@ -2,7 +2,7 @@
 // where the DOM fails, for the trap of the step that called it.
 #pragma once
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/xml/dom_interfaces.h"
 
 namespace signer {

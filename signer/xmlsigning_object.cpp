@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "platform/com/typelib.h"
+#include "platform/com_services/typelib.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
 #include "signer/identities.h"

@@ -5,7 +5,7 @@
 // error's description.
 #pragma once
 
-#include "platform/com/dispatch_map.h"
+#include "platform/com_services/dispatch_map.h"
 #include "platform/com/object.h"
 #include "signer/clsXMLsigning.h"
 #include "signer/xmlsigning_interface.h"

@@ -1,5 +1,5 @@
 // The dispatch interface _DSigning: each member once, with its DISPID, name and types.
-#include "platform/com/dispatch_map.h"
+#include "platform/com_services/dispatch_map.h"
 #include "signing/SigningCtrl.h"
 #include "signing/identities.h"
 

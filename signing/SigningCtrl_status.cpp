@@ -1,7 +1,7 @@
 // getErrorCode: the status register as decimal text.
 #include <cstdio>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "signing/SigningCtrl.h"
 #include "signing/token_context.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "components/base64lib/base64_interface.h"
-#include "platform/com/creation.h"
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/creation.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/dispatch_error.h"
 #include "platform/files/current_dir.h"
 #include "platform/files/unique_fd.h"

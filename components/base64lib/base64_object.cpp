@@ -4,7 +4,7 @@
 
 #include "components/base64lib/base64_codec.h"
 #include "components/base64lib/base64_files.h"
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/text/codepage.h"
 
 namespace base64lib {

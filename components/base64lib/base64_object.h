@@ -5,8 +5,8 @@
 #include <string>
 
 #include "components/base64lib/base64_interface.h"
-#include "platform/com/dispatch_map.h"
-#include "platform/com/dispatch_object.h"
+#include "platform/com_services/dispatch_map.h"
+#include "platform/com_services/dispatch_object.h"
 
 namespace base64lib {
 

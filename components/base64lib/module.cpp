@@ -2,7 +2,7 @@
 #include "components/base64lib/base64_interface.h"
 #include "components/base64lib/base64_object.h"
 #include "platform/com/object.h"
-#include "platform/com/registration.h"
+#include "platform/com_services/registration.h"
 #include "platform/loader/loader.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "components/commondialog/commondialog_interface.h"
-#include "platform/com/dispatch_map.h"
+#include "platform/com_services/dispatch_map.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/open_file.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/com/dispatch_object.h"
+#include "platform/com_services/dispatch_object.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
 

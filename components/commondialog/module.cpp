@@ -2,7 +2,7 @@
 #include "components/commondialog/common_dialog.h"
 #include "components/commondialog/commondialog_interface.h"
 #include "platform/com/object.h"
-#include "platform/com/registration.h"
+#include "platform/com_services/registration.h"
 #include "platform/loader/loader.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "components/keyfilesigner/key_file_signer.h"
 #include "components/keyfilesigner/keyfilesigner_interface.h"
 #include "platform/com/object.h"
-#include "platform/com/registration.h"
+#include "platform/com_services/registration.h"
 #include "platform/loader/loader.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
 #include "platform/text/codepage.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/com/typelib.h"
+#include "platform/com_services/typelib.h"
 
 namespace framework {
 namespace {

@@ -4,7 +4,7 @@
 // which other modules (the type library loader, hosts, tools) find by name.
 #pragma once
 
-#include "platform/com/typelib_desc.h"
+#include "platform/com_services/typelib_desc.h"
 #include "platform/loader/loader.h"
 #include "platform/ui/dialog_template.h"
 

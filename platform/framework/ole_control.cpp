@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/com/boundary.h"
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/framework/ole_module.h"
 #include "platform/framework/ole_proppage.h"
 #include "platform/framework/property_frame.h"

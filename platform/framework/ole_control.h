@@ -14,8 +14,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/com/com_ptr.h"
-#include "platform/com/typelib.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/typelib.h"
 #include "platform/framework/cmd_target.h"
 #include "platform/framework/dc.h"
 #include "platform/framework/dialog.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/object.h"
 #include "platform/loader/loader.h"
 

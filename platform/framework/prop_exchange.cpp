@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/text/codepage.h"
 
 namespace {

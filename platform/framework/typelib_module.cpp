@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/com_ptr.h"
-#include "platform/com/typelib.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/typelib.h"
 #include "platform/framework/ole_module.h"
 #include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/com/excepinfo_owner.h"
 #include "platform/com/hresult_text.h"
 #include "platform/runtime/error.h"

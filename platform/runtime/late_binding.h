@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
 #include "platform/com/variant_owner.h"

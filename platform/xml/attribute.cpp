@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/com/boundary.h"
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/text/codepage.h"
 #include "platform/xml/dom_objects.h"
 #include "platform/xml/utf.h"

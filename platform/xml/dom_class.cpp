@@ -1,6 +1,6 @@
 #include "platform/xml/dom_class.h"
 
-#include "platform/com/registration.h"
+#include "platform/com_services/registration.h"
 #include "platform/xml/dom_objects.h"
 
 namespace xmldom {

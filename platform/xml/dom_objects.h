@@ -1,7 +1,7 @@
 // The DOM's COM objects: the document, its elements and attributes. Internal to the DOM.
 #pragma once
 
-#include "platform/com/dispatch_object.h"
+#include "platform/com_services/dispatch_object.h"
 #include "platform/xml/dom_interfaces.h"
 #include "platform/xml/tree.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "components/base64lib/base64_interface.h"
-#include "platform/com/com_ptr.h"
-#include "platform/com/creation.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/creation.h"
 #include "platform/loader/loader.h"
 #include "platform/registry/registry.h"
 #include "platform/text/codepage.h"

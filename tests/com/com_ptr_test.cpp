@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/object.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "platform/com/com_ptr.h"
-#include "platform/com/creation.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/creation.h"
 #include "platform/com/hresult_text.h"
 #include "platform/registry/registry.h"
 #include "tests/com/sample_server.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/com_ptr.h"
-#include "platform/com/dispatch_map.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/dispatch_map.h"
 #include "platform/com/object.h"
 #include "platform/com/variant_util.h"
 #include "platform/text/codepage.h"

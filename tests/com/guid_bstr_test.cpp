@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
 

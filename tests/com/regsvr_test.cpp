@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "tests/com/sample_server.h"
 #include "tests/com/server_fixture.h"
 #include "tests/support/run_command.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/types.h"
 #include "platform/com/variant_util.h"
 

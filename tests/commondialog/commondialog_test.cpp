@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "components/commondialog/commondialog_interface.h"
-#include "platform/com/com_ptr.h"
-#include "platform/com/creation.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/service.h"
 #include "tests/support/com_registration.h"

@@ -1,8 +1,8 @@
 // Type library loading and registration failures, and registration of a library described here.
 #include <gtest/gtest.h>
 
-#include "platform/com/com_ptr.h"
-#include "platform/com/typelib.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/typelib.h"
 #include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/xml/dom_class.h"
 #include "platform/xml/dom_interfaces.h"
 #include "signer/digest_rule/digest_rule.h"

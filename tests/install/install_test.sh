@@ -8,7 +8,7 @@ inst="$work/installed"
 cmake --install "$build" --prefix "$inst" >/dev/null
 
 for f in bin/xmlsign bin/reg bin/regsvr bin/comcall lib/chequesign/libchequesign_platform.so \
-         lib/chequesign/signer.so include/chequesign/platform/com/creation.h \
+         lib/chequesign/signer.so include/chequesign/platform/com_services/creation.h \
          lib/pkgconfig/chequesign.pc share/man/man1/xmlsign.1.gz share/man/man1/reg.1.gz \
          share/man/man1/regsvr.1.gz share/man/man1/comcall.1.gz; do
     [ -e "$inst/$f" ] || fail "$f is not installed"

@@ -20,7 +20,7 @@ for f in ./usr/bin/xmlsign ./usr/bin/reg ./usr/bin/regsvr ./usr/bin/comcall \
          ./usr/lib/chequesign/libchequesign_platform.so ./usr/lib/chequesign/signer.so \
          ./usr/lib/chequesign/Signing.so ./usr/lib/chequesign/xmldom.so ./usr/lib/chequesign/Base64Lib.so \
          ./usr/lib/chequesign/KeyFileSigner.so ./usr/lib/chequesign/CommonDialog.so ./usr/lib/chequesign/chequesign_ui_gui.so \
-         ./usr/include/chequesign/platform/com/creation.h ./usr/lib/pkgconfig/chequesign.pc \
+         ./usr/include/chequesign/platform/com_services/creation.h ./usr/lib/pkgconfig/chequesign.pc \
          ./usr/share/man/man1/xmlsign.1.gz ./usr/share/man/man1/reg.1.gz \
          ./usr/share/man/man1/regsvr.1.gz ./usr/share/man/man1/comcall.1.gz; do
     grep -qx -- "$f" <<<"$contents" || fail "$f is not in the package"

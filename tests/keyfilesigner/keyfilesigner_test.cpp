@@ -12,8 +12,8 @@
 #include <string>
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
-#include "platform/com/com_ptr.h"
-#include "platform/com/creation.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "tests/keyfilesigner/key_files.h"
 #include "tests/support/com_registration.h"

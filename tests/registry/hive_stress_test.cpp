@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/com/registration.h"
+#include "platform/com_services/registration.h"
 #include "platform/com/types.h"
 #include "platform/registry/hive.h"
 #include "platform/registry/hive_text.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/com/variant_owner.h"
 #include "signer/clsSmartCard.h"
 #include "signer/clsSoftware.h"

@@ -2,7 +2,7 @@
 // CHEQUESIGN_PREFIX must have the DOM class registered; argv[1] is the folder for the logs.
 #include <cstdio>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "signer/component_folder.h"
 #include "signer/globals.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "signer/globals.h"
 #include "signer/modGeneral.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "signer/dlgUnlocking.h"
 #include "tests/support/com_registration.h"

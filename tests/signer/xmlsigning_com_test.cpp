@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/object.h"
 #include "platform/com/variant_owner.h"
 #include "platform/runtime/error.h"

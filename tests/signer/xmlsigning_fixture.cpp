@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "signer/text_join.h"
 #include "tests/support/com_registration.h"

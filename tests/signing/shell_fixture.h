@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/framework/module_resources.h"
 #include "platform/loader/loader.h"
 #include "tests/support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/loader/loader.h"
 

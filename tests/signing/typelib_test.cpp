@@ -2,7 +2,7 @@
 // documentation, the members of _DSigning, and type information through the control.
 #include <gtest/gtest.h>
 
-#include "platform/com/typelib.h"
+#include "platform/com_services/typelib.h"
 #include "platform/text/codepage.h"
 #include "tests/signing/shell_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "tests/xml/dom_fixture.h"
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "tests/support/com_registration.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/xml/dom_interfaces.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 
 #include "tests/xml/dom_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/loader/loader.h"
 #include "platform/registry/registry.h"
 #include "tests/xml/dom_fixture.h"

@@ -1,6 +1,6 @@
 #include "tools/comcall/host_call.h"
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/excepinfo_owner.h"
 #include "platform/com/hresult_text.h"
 #include "platform/com/variant_owner.h"

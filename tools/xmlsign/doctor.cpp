@@ -1,7 +1,7 @@
 // xmlsign doctor: whether signing with the smart card can work here, and if not, why.
 #include <cstdio>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "tools/xmlsign/command_line.h"
 #include "tools/xmlsign/doctor_checks.h"
 #include "tools/xmlsign/exit_codes.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/registry/helpers.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"

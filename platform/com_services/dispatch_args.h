@@ -29,7 +29,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
 #include "platform/com/variant_util.h"

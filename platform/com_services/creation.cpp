@@ -1,12 +1,12 @@
 // Class creation through the registry: ProgID to CLSID, CLSID to module, module to class factory.
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "platform/com/apartment.h"
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/apartment.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/loader/loader.h"
 #include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"

@@ -1,4 +1,4 @@
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 
 #include "platform/text/codepage.h"
 

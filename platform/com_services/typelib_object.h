@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/com/com_ptr.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com/object.h"
-#include "platform/com/typelib.h"
+#include "platform/com_services/typelib.h"
 
 namespace com::typelib_detail {
 

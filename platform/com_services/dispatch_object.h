@@ -3,7 +3,7 @@
 // call forwarded to the map.
 #pragma once
 
-#include "platform/com/dispatch_map.h"
+#include "platform/com_services/dispatch_map.h"
 #include "platform/com/object.h"
 
 namespace com {

@@ -1,7 +1,7 @@
 // LoadTypeLib: the library kept as TYPELIB 1 in a module file's resources.
 #include <atomic>
 
-#include "platform/com/typelib.h"
+#include "platform/com_services/typelib.h"
 #include "platform/text/codepage.h"
 
 namespace {

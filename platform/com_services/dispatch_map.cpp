@@ -1,4 +1,4 @@
-#include "platform/com/dispatch_map.h"
+#include "platform/com_services/dispatch_map.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "platform/com/registration.h"
+#include "platform/com_services/registration.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The per-thread apartment count behind CoInitializeEx / CoUninitialize.
-#include "platform/com/apartment.h"
+#include "platform/com_services/apartment.h"
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 
 namespace {
 

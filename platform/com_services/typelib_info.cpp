@@ -1,9 +1,9 @@
 // Type information of one interface or coclass of a library.
 #include <new>
 
-#include "platform/com/creation.h"
-#include "platform/com/dispatch_map.h"
-#include "platform/com/typelib_object.h"
+#include "platform/com_services/creation.h"
+#include "platform/com_services/dispatch_map.h"
+#include "platform/com_services/typelib_object.h"
 
 namespace com::typelib_detail {
 namespace {

@@ -1,8 +1,8 @@
 // The library object: its attributes, documentation and types, over a description.
 #include <new>
 
-#include "platform/com/dispatch_map.h"
-#include "platform/com/typelib_object.h"
+#include "platform/com_services/dispatch_map.h"
+#include "platform/com_services/typelib_object.h"
 
 const IID IID_ITypeInfo = {0x00020401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID IID_ITypeLib = {0x00020402, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/com/interfaces.h"
-#include "platform/com/typelib_desc.h"
+#include "platform/com_services/typelib_desc.h"
 #include "platform/com/types.h"
 #include "platform/loader/loader.h"
 
