@@ -151,7 +151,9 @@ TEST(Secrets, NoPinOrPasswordInAnyFileOrInTheHostsMemoryAfterSigning) {
         cores += core;
         EXPECT_EQ(std::vector<std::string>{}, SecretsIn(entry.path())) << entry.path();
         // The dump holds the heap: the module name the control read from the registry is there.
-        if (core) EXPECT_NE(std::string::npos, ts::ReadFile(entry.path()).find(ts::kSoftHsmModule));
+        if (core) {
+            EXPECT_NE(std::string::npos, ts::ReadFile(entry.path()).find(ts::kSoftHsmModule));
+        }
     }
     EXPECT_GE(searched, 3);
     if (dump) {

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/com/creation.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/service.h"
 #include "signer/dlgUnlocking.h"
@@ -56,7 +56,9 @@ TEST(UnlockingDialogTerminal, BrowseThenPasswordThenEnterSignsOff) {
         std::string part;
         const bool shown = ReadUntil(master, part, until);
         screen += part;
-        if (shown) EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        if (shown) {
+            EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        }
         return shown;
     };
     // The focus starts on the browse button (the path box takes no typing); after the Open dialog

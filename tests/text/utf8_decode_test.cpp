@@ -34,8 +34,9 @@ TEST(DecodeUtf8, DecodesValidTextAndReplacesBrokenSequences) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Decode(c.utf8), c.expected) << c.name;
-        if (c.expected.find(u'\uFFFD') == std::u16string::npos)  // what iconv makes of valid text
+        if (c.expected.find(u'\uFFFD') == std::u16string::npos) {  // what iconv makes of valid text
             EXPECT_EQ(Decode(c.utf8), text::FromUtf8(c.utf8)) << c.name;
+        }
     }
 }
 

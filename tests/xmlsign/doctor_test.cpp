@@ -99,7 +99,9 @@ TEST_F(XmlsignDoctor, TokenStatesOfTheScriptableModuleInWords) {
         EXPECT_TRUE(HasLine(r.out, c.line, c.words)) << c.name << "\n" << r.out;
         EXPECT_TRUE(HasLine(r.out, "OK   Cryptoki module: ", "chequesign tests, scriptable token 1.2 (Cryptoki 2.40)"))
             << c.name << "\n" << r.out;
-        if (std::string(c.line).starts_with("FAIL")) EXPECT_EQ(r.status, 1) << c.name;
+        if (std::string(c.line).starts_with("FAIL")) {
+            EXPECT_EQ(r.status, 1) << c.name;
+        }
     }
 }
 
