@@ -56,16 +56,20 @@ std::u16string Base64OfBytes(std::string_view bytes) {
 
 std::optional<std::u16string> DigestValueOf(std::u16string_view document) {
     // A block at a time, so that no whole copy of a large document is made: each block loses its
-    // CR LF pairs, becomes ANSI bytes and goes into the digest. A block never ends between the two
-    // characters of a CR LF pair or of a surrogate pair.
+    // CR LF pairs, becomes ANSI bytes and goes into the digest. A block that would end between the
+    // two characters of a CR LF pair or of a surrogate pair ends one character earlier instead.
     constexpr size_t kBlock = 1 << 16;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1) return std::nullopt;
     std::string bytes;
     for (size_t at = 0; at < document.size();) {
         size_t end = std::min(document.size(), at + kBlock);
-        if (end < document.size() && (document[end - 1] == u'\r' || (document[end - 1] >= 0xD800 && document[end - 1] <= 0xDBFF)))
-            ++end;
+        if (end < document.size()) {
+            const char16_t last = document[end - 1], next = document[end];
+            const bool splitsPair = (last == u'\r' && next == u'\n') ||
+                                    (last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF);
+            if (splitsPair) --end;
+        }
         if (!DigestBytes(WithoutCrLfPairs(document.substr(at, end - at)), &bytes)) return std::nullopt;
         if (EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1) return std::nullopt;
         at = end;

@@ -97,6 +97,9 @@ TEST(ReferenceParts, DigestOfALargeTextIsTheDigestOfTheWholeText) {
         {"CR LF right at the edge", 1252, 65536, u"\r\n"},
         {"lone CR at the edge", 1252, 65535, u"\r"},
         {"surrogate pair across the edge", 65001, 65535, u"\U0001F600"},
+        {"CR before a CR LF pair at the edge", 1252, 65535, u"\r\r\n"},
+        {"CR before a surrogate pair at the edge", 65001, 65535, u"\r\U0001F600"},
+        {"CR LF across the edge after a surrogate pair", 65001, 65533, u"\U0001F600\r\n"},
         {"short text", 1252, 3, u"\r\n"},
     };
     for (const Case& c : cases) {
