@@ -55,7 +55,7 @@ int ScriptBackend::ShowMessageBox(const MessageBoxRequest& request) {
     return *answer;
 }
 
-bool ScriptBackend::Apply(Dialog& dialog, const ScriptAction& action, std::string* why) {
+bool ScriptBackend::Apply(Dialog& dialog, ScriptAction& action, std::string* why) {
     if (action.verb == "escape" || action.verb == "close") {
         if (!action.target.empty()) {
             *why = "takes no argument";
@@ -77,6 +77,9 @@ bool ScriptBackend::Apply(Dialog& dialog, const ScriptAction& action, std::strin
     }
     const std::optional<int> id = dialog.FindControl(action.target);
     if (!id) {
+        // A type line's unknown control may be its text (a PIN written in the control's place):
+        // it is reported by its verb alone.
+        if (action.verb == "type") action.source = action.verb;
         *why = "the dialog has no such control";
         return false;
     }

@@ -26,7 +26,7 @@ public:
 private:
     ScriptBackend(std::string path, Script script) : path_(std::move(path)), script_(std::move(script)) {}
     // Applies one dialog action; false when it does not fit the dialog (a script error).
-    bool Apply(Dialog& dialog, const ScriptAction& action, std::string* why);
+    bool Apply(Dialog& dialog, ScriptAction& action, std::string* why);
     void ReportError(const ScriptAction& action, std::string_view why);
     void ReportRanOut(std::string_view shown);
 

@@ -166,6 +166,7 @@ TEST_F(UiTest, MalformedTypeLineIsReportedByItsVerbAlone) {
         {"two spaces", "type  9876\n"},
         {"tab after the verb", "type\t9876\n"},
         {"tab after the control", "type 201\t9876\n"},
+        {"PIN in the control's place, then a space", "type 9876 \n"},
         {"nothing at all", "type\n"},
     };
     for (const auto& c : cases) {
