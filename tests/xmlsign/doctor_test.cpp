@@ -116,7 +116,7 @@ TEST_F(XmlsignDoctor, ModuleThatCannotBeUsed) {
         const char* words;
     } cases[] = {
         {"no value", "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /f", "FAIL SigningComponent: ",
-         "is missing or not text; the control shows \"Reg could not be opened\" and ends its host"},
+         "is missing or not text; the control shows \"Reg could not be opened\" and openSession fails with 421"},
         {"a path that does not exist", "", "FAIL Cryptoki module: ", "/nowhere/libtoken.so"},
         {"a file that is no library", "", "FAIL Cryptoki module: ", notLibrary.c_str()},
         {"a library that is no Cryptoki module", "", "FAIL Cryptoki module: ", "lacks C_Initialize"},

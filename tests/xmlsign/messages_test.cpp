@@ -17,6 +17,7 @@ TEST(XmlsignMessages, StatusCodesInWords) {
     } cases[] = {
         {164, "", "164: the PIN is locked; ask for it to be unlocked"},
         {418, "", "418: the token has no private key that may sign"},
+        {421, "", "421: the SigningComponent value, the name of the Cryptoki module, could not be read (run xmlsign doctor)"},
         {444, "", "444: cancelled by the user, or no token"},
         {900, "", "900: the document is not well-formed XML"},
         {909, "\"09/Dec/2003 17:05:09 909   Class not registered\"",

@@ -54,7 +54,7 @@ struct Module {
     }
 };
 
-// The module name the control would load, or nullopt when the control would end its host.
+// The module name the control would load, or nullopt when the control cannot read it.
 std::optional<std::string> ModuleName(DoctorReport& report) {
     const std::string where = std::string("HKLM\\") + kKeyPath + "\\" + kValueName;
     if (!registry::KeyExists(HKEY_LOCAL_MACHINE, kKeyPath)) {
@@ -66,7 +66,7 @@ std::optional<std::string> ModuleName(DoctorReport& report) {
     if (!name) {
         report.Fail("SigningComponent", where +
                                             " is missing or not text; the control shows \"Reg could not be opened\" "
-                                            "and ends its host");
+                                            "and openSession fails with 421");
         return std::nullopt;
     }
     report.Ok("SigningComponent", *name);

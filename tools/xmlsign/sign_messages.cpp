@@ -20,6 +20,7 @@ constexpr Explanation kExplanations[] = {
     {418, "the token has no private key that may sign"},
     {419, "the token has no certificate"},
     {420, "the Cryptoki module named by SigningComponent could not be loaded (run xmlsign doctor)"},
+    {421, "the SigningComponent value, the name of the Cryptoki module, could not be read (run xmlsign doctor)"},
     {444, "cancelled by the user, or no token"},
     {900, "the document is not well-formed XML"},
     {901, "the cryptographic provider (the key store in the prefix directory) could not be opened"},
