@@ -99,7 +99,7 @@ BSTR ConvertToBase64(const unsigned char* bytes, std::size_t length) {
         // The component opens the file again by name. Only a folder in which no other user can
         // rename, replace or remove our file keeps that name ours until it is read.
         if (std::string risk = files::CurrentDirectoryRisk(); !risk.empty()) FailUnsafe(risk);
-        if (IsSymlink(kTempFile)) return nullptr;
+        if (IsSymlink(kTempFile)) FailUnsafe("it is a symbolic link, which is not followed");
         TempFile file;
         if (const int error = file.Write(bytes, length); error != 0) {
             // No truncated file is converted: the one made here goes, and the call fails.

@@ -203,16 +203,21 @@ TEST_F(SignTest, AnExistingBase64EncIsOverwrittenAndRemoved) {
     EXPECT_FALSE(std::filesystem::exists(cwdDir.path() / "Base64.enc"));
 }
 
+// A symbolic link of that name is neither followed nor removed: the call fails naming the file.
 TEST_F(SignTest, ASymbolicLinkNamedBase64EncIsNotFollowed) {
     ts::TempDir elsewhere;
     auto target = elsewhere.path() / "victim.txt";
     ts::WriteFile(target, "keep me");
     std::filesystem::create_symlink(target, cwdDir.path() / "Base64.enc");
-    bool wasNull = false;
-    EXPECT_TRUE(control.signing("hello", "", &wasNull).empty());
-    EXPECT_TRUE(wasNull);
+    for (DISPID method : {1, 2}) {
+        ts::CallResult r = method == 1 ? control.Invoke(1, {"hello", "rsa-sha1"}) : control.Invoke(2, {});
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << method;
+        EXPECT_NE(r.description.find("\"Base64.enc\" is not safe: it is a symbolic link"), std::string::npos)
+            << r.description;
+        EXPECT_EQ(control.getErrorCode(), "0");
+    }
     EXPECT_EQ(ts::ReadFile(target), "keep me");
-    EXPECT_EQ(control.getErrorCode(), "0");
+    EXPECT_TRUE(std::filesystem::is_symlink(cwdDir.path() / "Base64.enc"));
 }
 
 TEST_F(SignTest, TheTemporaryFileIsReadableByItsOwnerOnly) {
