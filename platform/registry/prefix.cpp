@@ -35,7 +35,8 @@ void EnsureDirectory(const std::string& dir) {
     for (const auto& part : std::filesystem::path(dir)) {
         partial /= part;
         if (part.empty() || part == "/" || part == "." || part == "..") continue;
-        ::mkdir(partial.c_str(), 0700);  // EEXIST for the parts already there
+        // A folder made here is 0700 whatever the umask took away; one already there is left as it is.
+        if (::mkdir(partial.c_str(), 0700) == 0) ::chmod(partial.c_str(), 0700);
     }
 }
 

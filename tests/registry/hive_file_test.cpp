@@ -58,16 +58,28 @@ TEST(RegistryPrefix, ComesFromTheEnvironmentOrHomeAndIsCreated) {
 }
 
 TEST(RegistryPrefix, MissingParentsAreCreatedOwnerOnlyWhateverTheUmask) {
+    {
+        testing_support::TempDir dir;
+        testing_support::ScopedUmask open(0);
+        testing_support::ScopedEnv prefix("CHEQUESIGN_PREFIX", (dir.path() / "a" / "b" / "c").string());
+        Key key;
+        ASSERT_EQ(ERROR_SUCCESS, Create(HKEY_LOCAL_MACHINE, "SOFTWARE", &key));
+        for (const char* made : {"a", "a/b", "a/b/c"}) {
+            EXPECT_EQ(0700, testing_support::FileMode(dir.path() / made)) << made;
+        }
+        EXPECT_EQ(0600, testing_support::FileMode(HivePath()));
+        EXPECT_EQ(0600, testing_support::FileMode(HivePath().string() + ".lock"));
+    }
+    // A umask that takes the owner's own bits away does not leave folders the owner cannot use.
     testing_support::TempDir dir;
-    testing_support::ScopedUmask open(0);
-    testing_support::ScopedEnv prefix("CHEQUESIGN_PREFIX", (dir.path() / "a" / "b" / "c").string());
-    Key key;
-    ASSERT_EQ(ERROR_SUCCESS, Create(HKEY_LOCAL_MACHINE, "SOFTWARE", &key));
-    for (const char* made : {"a", "a/b", "a/b/c"}) {
+    testing_support::ScopedEnv prefix("CHEQUESIGN_PREFIX", (dir.path() / "a" / "b").string());
+    {
+        testing_support::ScopedUmask strict(0277);
+        registry::PrefixDirectory();
+    }
+    for (const char* made : {"a", "a/b"}) {
         EXPECT_EQ(0700, testing_support::FileMode(dir.path() / made)) << made;
     }
-    EXPECT_EQ(0600, testing_support::FileMode(HivePath()));
-    EXPECT_EQ(0600, testing_support::FileMode(HivePath().string() + ".lock"));
 }
 
 // A system-wide hive its administrator made readable for everyone stays readable after the next
