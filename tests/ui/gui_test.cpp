@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -327,11 +329,19 @@ TEST(GuiDefault, WindowsOnlyWhereThereIsADisplay) {
         EXPECT_TRUE(ui::CurrentBackendName() == "terminal" || ui::CurrentBackendName() == "none");
         // Asked for by name, windows cannot be had either: nothing is shown.
         EXPECT_FALSE(ui::SetBackend("gui"));
-        ts::ScopedEnv gui("CHEQUESIGN_UI", "gui");
-        ui::ResetFromEnvironment();
-        EXPECT_EQ(MessageBoxA(nullptr, "text", "title", MB_OK), 0);
-        EXPECT_FALSE(MapsContain("fltk")) << "the toolkit is loaded without a display";
-        EXPECT_FALSE(MapsContain("chequesign_ui_gui"));
+        // In a fresh process of its own, so that no earlier test of this program has loaded the
+        // toolkit already.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                ts::ScopedEnv gui("CHEQUESIGN_UI", "gui");
+                ui::ResetFromEnvironment();
+                const int answer = MessageBoxA(nullptr, "text", "title", MB_OK);
+                const bool loaded = MapsContain("fltk") || MapsContain("chequesign_ui_gui");
+                std::fprintf(stderr, "answer=%d toolkit loaded=%d\n", answer, loaded ? 1 : 0);
+                std::_Exit(answer == 0 && !loaded ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "answer=0 toolkit loaded=0");
     }
     {
         ts::ScopedEnv unreachable("DISPLAY", ":bogus");
