@@ -1,7 +1,6 @@
 // The module's exports: the class object of clsXMLsigning, whether the module may go, and its
 // self-registration (the class under its ProgID, the type library and its interface).
-#include "platform/com/object.h"
-#include "platform/com_services/registration.h"
+#include "platform/com_services/class_module.h"
 #include "platform/com_services/typelib.h"
 #include "platform/loader/loader.h"
 #include "platform/text/codepage.h"
@@ -36,34 +35,30 @@ bool UnregisterOwnTypeLib() {
 }  // namespace
 
 CS_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    try {
-        return com::GetClassObject<signer::XMLsigningObject>(clsid, kClassClsid, iid, object);
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    return com::ModuleClassObject<signer::XMLsigningObject>(clsid, kClassClsid, iid, object);
 }
 
 CS_EXPORT HRESULT DllCanUnloadNow() { return com::CanUnloadNow(); }
 
 CS_EXPORT HRESULT DllRegisterServer() {
-    try {
-        if (!RegisterOwnTypeLib()) return SELFREG_E_TYPELIB;
-        if (FAILED(com::RegisterClass(Registration()))) {
-            UnregisterOwnTypeLib();  // no half registration left behind
-            return SELFREG_E_CLASS;
-        }
-        return S_OK;
-    } catch (...) {
-        return SELFREG_E_CLASS;
-    }
+    return com::Guarded(
+        [] {
+            if (!RegisterOwnTypeLib()) return SELFREG_E_TYPELIB;
+            if (FAILED(com::RegisterClass(Registration()))) {
+                UnregisterOwnTypeLib();  // no half registration left behind
+                return SELFREG_E_CLASS;
+            }
+            return S_OK;
+        },
+        SELFREG_E_CLASS, SELFREG_E_CLASS);
 }
 
 CS_EXPORT HRESULT DllUnregisterServer() {
-    try {
-        const bool classGone = SUCCEEDED(com::UnregisterClass(Registration()));
-        if (!UnregisterOwnTypeLib()) return SELFREG_E_TYPELIB;
-        return classGone ? S_OK : SELFREG_E_CLASS;
-    } catch (...) {
-        return SELFREG_E_CLASS;
-    }
+    return com::Guarded(
+        [] {
+            const bool classGone = SUCCEEDED(com::UnregisterClass(Registration()));
+            if (!UnregisterOwnTypeLib()) return SELFREG_E_TYPELIB;
+            return classGone ? S_OK : SELFREG_E_CLASS;
+        },
+        SELFREG_E_CLASS, SELFREG_E_CLASS);
 }

@@ -1,4 +1,5 @@
 // The module's exports: its class objects, whether it may go, and its self-registration.
+#include "platform/com/boundary.h"
 #include "platform/com/object.h"
 #include "platform/framework/ole_module.h"
 #include "signing/identities.h"
@@ -8,11 +9,8 @@ framework::ModuleState& Module() { return framework::ThisModuleState(); }
 }  // namespace
 
 CS_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    try {
-        return framework::GetClassObject(Module(), clsid, iid, object);
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    return com::Guarded([&] { return framework::GetClassObject(Module(), clsid, iid, object); }, E_OUTOFMEMORY,
+                        E_UNEXPECTED);
 }
 
 CS_EXPORT HRESULT DllCanUnloadNow() {
@@ -20,21 +18,21 @@ CS_EXPORT HRESULT DllCanUnloadNow() {
 }
 
 CS_EXPORT HRESULT DllRegisterServer() {
-    try {
-        if (!framework::RegisterTypeLib(Module(), signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
-        if (!framework::UpdateRegistryAll(Module(), true)) return SELFREG_E_CLASS;
-        return S_OK;
-    } catch (...) {
-        return SELFREG_E_CLASS;
-    }
+    return com::Guarded(
+        [] {
+            if (!framework::RegisterTypeLib(Module(), signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
+            if (!framework::UpdateRegistryAll(Module(), true)) return SELFREG_E_CLASS;
+            return S_OK;
+        },
+        SELFREG_E_CLASS, SELFREG_E_CLASS);
 }
 
 CS_EXPORT HRESULT DllUnregisterServer() {
-    try {
-        if (!framework::UnregisterTypeLib(signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
-        if (!framework::UpdateRegistryAll(Module(), false)) return SELFREG_E_CLASS;
-        return S_OK;
-    } catch (...) {
-        return SELFREG_E_CLASS;
-    }
+    return com::Guarded(
+        [] {
+            if (!framework::UnregisterTypeLib(signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
+            if (!framework::UpdateRegistryAll(Module(), false)) return SELFREG_E_CLASS;
+            return S_OK;
+        },
+        SELFREG_E_CLASS, SELFREG_E_CLASS);
 }

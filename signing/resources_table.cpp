@@ -1,4 +1,5 @@
 // The control module's resource table, its strings, and the exported accessor hosts use.
+#include "platform/com/boundary.h"
 #include "platform/com/interfaces.h"
 #include "signing/resources.h"
 
@@ -25,9 +26,6 @@ const framework::ResourceTable& Table() {
 }  // namespace signing_resources
 
 CS_EXPORT const framework::ResourceTable* CsModuleResources() {
-    try {
-        return &signing_resources::Table();
-    } catch (...) {
-        return nullptr;
-    }
+    using Result = const framework::ResourceTable*;
+    return com::Guarded([]() -> Result { return &signing_resources::Table(); }, Result{}, Result{});
 }

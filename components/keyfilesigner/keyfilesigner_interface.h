@@ -34,7 +34,7 @@ inline constexpr short kSignKeyNotRsa = 103;
 inline constexpr short kSignCannotWrite = 104;
 // The signature could not be made.
 inline constexpr short kSignFailed = 105;
-// The base name is empty, or names a folder or another directory ("/", NUL, "." or "..").
+// The base name is empty or holds "/" or NUL (its files would land in another folder).
 inline constexpr short kSignBadBaseName = 106;
 
 }  // namespace keyfilesigner
