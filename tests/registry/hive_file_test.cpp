@@ -16,6 +16,7 @@
 
 #include "tests/registry/registry_helpers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 
 using namespace registry_test;
 using testing_support::ReadFile;
@@ -33,12 +34,6 @@ pid_t Spawn(Body body) {
     const pid_t pid = fork();
     if (pid == 0) _exit(body() ? 0 : 1);
     return pid;
-}
-
-int WaitExit(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 TEST(RegistryPrefix, ComesFromTheEnvironmentOrHomeAndIsCreated) {
@@ -258,7 +253,7 @@ TEST(RegistryHiveFile, AChangeByAnotherProcessIsSeenAtOnce) {
         const std::string before = "v" + std::to_string(round), after = "w" + std::to_string(round);
         ASSERT_EQ(ERROR_SUCCESS, SetString(key.get(), "v", before));
         ASSERT_EQ(before, ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Seen", "v"));
-        ASSERT_EQ(0, WaitExit(Spawn([&] { return SetString(HKEY_LOCAL_MACHINE, "v", "x") == ERROR_SUCCESS &&
+        ASSERT_EQ(0, testing_support::WaitExit(Spawn([&] { return SetString(HKEY_LOCAL_MACHINE, "v", "x") == ERROR_SUCCESS &&
                                                  SetString(key.get(), "v", after) == ERROR_SUCCESS; })));
         EXPECT_EQ(after, ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Seen", "v")) << round;
     }
@@ -290,8 +285,8 @@ TEST(RegistryHiveFile, ConcurrentWritersFromTwoProcessesLoseNothing) {
     const pid_t b = Spawn(writer(2));
     close(gate[0]);
     close(gate[1]);
-    EXPECT_EQ(0, WaitExit(a));
-    EXPECT_EQ(0, WaitExit(b));
+    EXPECT_EQ(0, testing_support::WaitExit(a));
+    EXPECT_EQ(0, testing_support::WaitExit(b));
 
     EXPECT_EQ(2u * kPerWriter, ValueNames(HKEY_LOCAL_MACHINE).size());
     Key race;
@@ -321,7 +316,7 @@ TEST(RegistryHiveFile, WriterKilledMidWayLeavesAWholeHive) {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(pid, SIGKILL);
-    EXPECT_EQ(128 + SIGKILL, WaitExit(pid));
+    EXPECT_EQ(128 + SIGKILL, testing_support::WaitExit(pid));
 
     const std::vector<std::string> names = ValueNames(HKEY_LOCAL_MACHINE);
     ASSERT_GE(names.size(), 200u);
@@ -345,7 +340,7 @@ TEST(RegistryHiveFile, WriteThatCannotCompleteFailsAndLeavesTheOldHive) {
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return false;
         return SetString(HKEY_LOCAL_MACHINE, "big", std::string(4096, 'x')) == ERROR_REGISTRY_IO_FAILED;
     });
-    EXPECT_EQ(0, WaitExit(pid)) << "the failed write must be reported";
+    EXPECT_EQ(0, testing_support::WaitExit(pid)) << "the failed write must be reported";
     EXPECT_EQ(before, ReadFile(HivePath()));
     EXPECT_FALSE(std::filesystem::exists(HivePath().string() + ".tmp"));
     EXPECT_EQ("libtoken.so", ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE\\OVREL\\SIGN", "SigningComponent"));

@@ -20,6 +20,7 @@
 #include "platform/registry/hive_text.h"
 #include "platform/registry/registry.h"
 #include "tests/registry/registry_helpers.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 using namespace registry_test;
@@ -27,12 +28,6 @@ using namespace registry_test;
 namespace {
 
 namespace fs = std::filesystem;
-
-int WaitExit(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // The hive file as it stands is a complete hive.
 bool HiveFileIsWhole() {
@@ -147,7 +142,7 @@ TEST(RegistryHiveStress, WriterKilledWhileWritingTheNewHiveLeavesTheOldOrTheNew)
     bool caught = false;
     while (!caught && std::chrono::steady_clock::now() < deadline) caught = fs::exists(temp);
     kill(pid, SIGKILL);
-    EXPECT_EQ(128 + SIGKILL, WaitExit(pid));
+    EXPECT_EQ(128 + SIGKILL, testing_support::WaitExit(pid));
     EXPECT_TRUE(caught) << "the kill did not land during a write";
 
     EXPECT_TRUE(HiveFileIsWhole());

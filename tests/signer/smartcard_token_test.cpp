@@ -21,14 +21,13 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-std::string BuildPath(const std::string& relative) { return std::string(CS_BUILD_DIR) + "/" + relative; }
 
 class SmartCardSoftHsmTest : public SmartCardTest {
 protected:
     void SetUp() override {
         SmartCardTest::SetUp();
-        ts::RunOrThrow(BuildPath("bin/regsvr") + " " + BuildPath("lib/Signing.so") + " " +
-                       BuildPath("lib/Base64Lib.so"));
+        ts::RunOrThrow(ts::BuildPath("bin/regsvr") + " " + ts::BuildPath("lib/Signing.so") + " " +
+                       ts::BuildPath("lib/Base64Lib.so"));
         ts::SetSigningComponent(ts::kSoftHsmModule);
     }
     ts::SoftHsmToken token_{true};
@@ -69,8 +68,8 @@ class SmartCardMockTokenTest : public SmartCardTest, public ::testing::WithParam
 protected:
     void SetUp() override {
         SmartCardTest::SetUp();
-        ts::RegisterModule(BuildPath("lib/Signing.so"));
-        ts::RegisterModule(BuildPath("lib/Base64Lib.so"));
+        ts::RegisterModule(ts::BuildPath("lib/Signing.so"));
+        ts::RegisterModule(ts::BuildPath("lib/Base64Lib.so"));
     }
     ts::MockToken token_;
     ts::TempDir work_;

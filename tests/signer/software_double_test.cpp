@@ -82,10 +82,6 @@ protected:
     FakeSigner signer;
 };
 
-std::string ErrorBox(const std::string& text) {
-    return "messagebox title=\"Zorvan\" text=\"" + text + "\" buttons=ok icon=error answer=ok";
-}
-
 TEST_F(SoftwareDoubleTest, ThreeWrongPasswordsThenTheRightOneUseOneSignerObject) {
     signer.answer("102,102,102,0");
     // Each password is one character: after a repaint OK comes back with the first one typed.

@@ -78,3 +78,7 @@ void SoftwareTest::ExpectVerifies(const std::string& ansiText) {
 }
 
 std::vector<std::string> Browse(const std::string& path) { return {"click cmdBrowse", "file " + path}; }
+
+std::string ErrorBox(const std::string& text) {
+    return "messagebox title=\"Zorvan\" text=\"" + text + "\" buttons=ok icon=error answer=ok";
+}

@@ -48,3 +48,6 @@ private:
 
 // A UI line that opens the key file: "click cmdBrowse" then "file <path>".
 std::vector<std::string> Browse(const std::string& path);
+
+// The transcript line of an error box of the signer, answered OK.
+std::string ErrorBox(const std::string& text);

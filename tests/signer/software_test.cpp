@@ -37,10 +37,6 @@ std::string Showing(const std::string& path, const std::string& maskedPassword) 
            "\" txtPassword=\"" + maskedPassword + "\" answer=hidden";
 }
 
-std::string ErrorBox(const std::string& text) {
-    return "messagebox title=\"Zorvan\" text=\"" + text + "\" buttons=ok icon=error answer=ok";
-}
-
 Lines Then(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

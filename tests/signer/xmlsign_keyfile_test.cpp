@@ -16,14 +16,13 @@ namespace {
 
 namespace ts = testing_support;
 
-std::string BuildPath(const std::string& relative) { return std::string(CS_BUILD_DIR) + "/" + relative; }
 
 class XmlSignKeyFile : public XmlSignTest {
 protected:
     void SetUp() override {
         XmlSignTest::SetUp();
         for (const char* module : {"lib/KeyFileSigner.so", "lib/CommonDialog.so", "lib/Base64Lib.so"})
-            ts::RegisterModule(BuildPath(module));
+            ts::RegisterModule(ts::BuildPath(module));
         const std::string d = ts::ShellQuote(keys_.str()) + "/";
         ts::RunOrThrow("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "key.pem -out " + d +
                        "cert.pem -subj /CN=Key\\ File -days 2 -outform PEM");

@@ -24,7 +24,6 @@ const std::u16string kCheque =
     u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<cheque number=\"000417\">\r\n"
     u"  <payee>Zo\u00EB M\u00FCller</payee>\r\n  <amount currency=\"EUR\">1250.00</amount>\r\n</cheque>";
 
-std::string BuildPath(const std::string& relative) { return std::string(CS_BUILD_DIR) + "/" + relative; }
 
 // What a receiver checks: the digest of the wrapped document and the signature over SignedInfo.
 void ExpectVerifies(const std::string& wrapper, const std::string& certificateDer) {
@@ -39,8 +38,8 @@ class XmlSignToken : public XmlSignTest {
 protected:
     void SetUp() override {
         XmlSignTest::SetUp();
-        ts::RunOrThrow(BuildPath("bin/regsvr") + " " + BuildPath("lib/Signing.so") + " " +
-                       BuildPath("lib/Base64Lib.so"));
+        ts::RunOrThrow(ts::BuildPath("bin/regsvr") + " " + ts::BuildPath("lib/Signing.so") + " " +
+                       ts::BuildPath("lib/Base64Lib.so"));
         ts::SetSigningComponent(ts::kSoftHsmModule);
     }
     ts::SoftHsmToken token_{true};

@@ -11,6 +11,9 @@
 
 namespace testing_support {
 
+// What a user at the PIN dialog does to log in with the test module's PIN.
+inline const std::vector<std::string> kMockTokenLogin = {"type 201 1234", "click OK"};
+
 std::string MockModulePath(const char* variant = "mock_cryptoki");
 
 // Writes HKLM\SOFTWARE\OVREL\SIGN\SigningComponent.

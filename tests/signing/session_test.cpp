@@ -17,9 +17,6 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-// What a user at the PIN dialog does to log in with the test module's PIN.
-const std::vector<std::string> kLogin = {"type 201 1234", "click OK"};
-
 std::vector<std::string> With(std::vector<std::string> first, const std::vector<std::string>& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
@@ -32,7 +29,7 @@ protected:
 };
 
 TEST_F(SessionTest, OpenSessionOpensOnTheFirstListedSlotAndCloseSessionTakesItDown) {
-    ts::UiScript ui(kLogin);
+    ts::UiScript ui(ts::kMockTokenLogin);
     unsigned long slots[] = {7, 3};
     token.setSlots(slots, 2);
 
@@ -52,7 +49,7 @@ TEST_F(SessionTest, OpenSessionOpensOnTheFirstListedSlotAndCloseSessionTakesItDo
     EXPECT_TRUE(ui.Shown("Please Insert Smartcard").empty());
 }
 
-struct FailureRow {
+struct SessionFailureRow {
     const char* name;
     const char* failing;       // the function that fails
     int callIndex;             // which of its calls fails (0 = first)
@@ -61,14 +58,14 @@ struct FailureRow {
     Names expectedCalls;
     const char* expectedCode;
     // Names the case in test listings instead of dumping its bytes.
-    friend void PrintTo(const FailureRow& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const SessionFailureRow& c, std::ostream* os) { *os << c.name; }
 };
 
-class SessionFailureTest : public SessionTest, public ::testing::WithParamInterface<FailureRow> {};
+class SessionFailureTest : public SessionTest, public ::testing::WithParamInterface<SessionFailureRow> {};
 
 TEST_P(SessionFailureTest, FailsWithTheCodeAndCleansUpInOrder) {
-    const FailureRow& row = GetParam();
-    ts::UiScript ui(kLogin);
+    const SessionFailureRow& row = GetParam();
+    ts::UiScript ui(ts::kMockTokenLogin);
     for (int i = 0; i < row.callIndex; ++i) token.pushRv(row.failing, 0);
     token.pushRv(row.failing, row.rv);
     if (row.cleanupFails) token.pushRv(row.cleanupFails, 0x5);
@@ -81,19 +78,19 @@ TEST_P(SessionFailureTest, FailsWithTheCodeAndCleansUpInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, SessionFailureTest,
     ::testing::Values(
-        FailureRow{"InitializeFails", "C_Initialize", 0, 0x6, nullptr, {"C_Initialize"}, "6"},
-        FailureRow{"VendorCodeReadsNegative", "C_Initialize", 0, 0x80000001ul, nullptr, {"C_Initialize"},
+        SessionFailureRow{"InitializeFails", "C_Initialize", 0, 0x6, nullptr, {"C_Initialize"}, "6"},
+        SessionFailureRow{"VendorCodeReadsNegative", "C_Initialize", 0, 0x80000001ul, nullptr, {"C_Initialize"},
                    "-2147483647"},
         // Not a 32-bit value, and its low half is zero: still a failure, with a non-zero code.
-        FailureRow{"BeyondThirtyTwoBitsIsNoSuccess", "C_Initialize", 0, 0x100000000ul, nullptr, {"C_Initialize"},
+        SessionFailureRow{"BeyondThirtyTwoBitsIsNoSuccess", "C_Initialize", 0, 0x100000000ul, nullptr, {"C_Initialize"},
                    "5"},
-        FailureRow{"CountQueryFails", "C_GetSlotList", 0, 0x30, nullptr,
+        SessionFailureRow{"CountQueryFails", "C_GetSlotList", 0, 0x30, nullptr,
                    {"C_Initialize", "C_GetSlotList", "C_Finalize"}, "48"},
-        FailureRow{"ListFails", "C_GetSlotList", 1, 0x150, nullptr,
+        SessionFailureRow{"ListFails", "C_GetSlotList", 1, 0x150, nullptr,
                    {"C_Initialize", "C_GetSlotList", "C_GetSlotList", "C_Finalize"}, "336"},
-        FailureRow{"OpenSessionFails", "C_OpenSession", 0, 0xB0, nullptr,
+        SessionFailureRow{"OpenSessionFails", "C_OpenSession", 0, 0xB0, nullptr,
                    {"C_Initialize", "C_GetSlotList", "C_GetSlotList", "C_OpenSession", "C_Finalize"}, "176"},
-        FailureRow{"FailingCleanupReplacesTheCode", "C_OpenSession", 0, 0xB0, "C_Finalize",
+        SessionFailureRow{"FailingCleanupReplacesTheCode", "C_OpenSession", 0, 0xB0, "C_Finalize",
                    {"C_Initialize", "C_GetSlotList", "C_GetSlotList", "C_OpenSession", "C_Finalize"}, "5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -123,7 +120,7 @@ TEST_F(SessionTest, NoTokenAsksAgainOnEachRetryUntilOneIsPresent) {
 }
 
 TEST_F(SessionTest, RetryAfterTheTokenArrivesContinuesWithTheSession) {
-    ts::UiScript ui(With({"answer retry"}, kLogin));
+    ts::UiScript ui(With({"answer retry"}, ts::kMockTokenLogin));
     token.pushSlotCount(0);
     EXPECT_TRUE(control.openSession());
     EXPECT_EQ(ui.Shown("Please Insert Smartcard").size(), 1u);
@@ -141,7 +138,7 @@ TEST_F(SessionTest, CancelAtInsertSmartcardGives444AndFinalizes) {
 }
 
 TEST_F(SessionTest, SecondOpenSessionWithoutFinalizeFailsWith401AndKeepsTheFirst) {
-    ts::UiScript ui(kLogin);
+    ts::UiScript ui(ts::kMockTokenLogin);
     ASSERT_TRUE(control.openSession());
     token.ClearLog();
     EXPECT_FALSE(control.openSession());
@@ -151,7 +148,7 @@ TEST_F(SessionTest, SecondOpenSessionWithoutFinalizeFailsWith401AndKeepsTheFirst
 }
 
 TEST_F(SessionTest, CloseSessionWhenNobodyIsLoggedInKeeps257AndStillCloses) {
-    ts::UiScript ui(kLogin);
+    ts::UiScript ui(ts::kMockTokenLogin);
     ASSERT_TRUE(control.openSession());
     token.pushRv("C_Logout", 0x101);
     EXPECT_TRUE(control.closeSession());
@@ -160,7 +157,7 @@ TEST_F(SessionTest, CloseSessionWhenNobodyIsLoggedInKeeps257AndStillCloses) {
 }
 
 TEST_F(SessionTest, EndSessionAndFinalizeAlwaysAnswerTrue) {
-    ts::UiScript ui(kLogin);
+    ts::UiScript ui(ts::kMockTokenLogin);
     ASSERT_TRUE(control.openSession());
     ASSERT_TRUE(control.closeSession());
     // Nothing open any more: the module's own codes report the wrong order.
@@ -171,7 +168,7 @@ TEST_F(SessionTest, EndSessionAndFinalizeAlwaysAnswerTrue) {
 }
 
 TEST_F(SessionTest, TwoInstancesShareOneTokenContext) {
-    ts::UiScript ui(kLogin);
+    ts::UiScript ui(ts::kMockTokenLogin);
     ts::SigningClient second;
     ASSERT_TRUE(control.openSession());
     token.ClearLog();
@@ -214,7 +211,7 @@ TEST(SessionModuleTest, ModuleThatCannotBeLoadedFailsWith420WithoutCallingAnythi
 
 TEST(SessionModuleTest, FunctionTheModuleLacksFailsWith84AndTheRestStillRuns) {
     ts::MockToken token("mock_cryptoki_nologout");
-    ts::UiScript ui(kLogin);
+    ts::UiScript ui(ts::kMockTokenLogin);
     ts::SigningClient control;
     ASSERT_TRUE(control.openSession());
     token.ClearLog();

@@ -15,6 +15,9 @@
 
 namespace testing_support {
 
+// The control's class as hosts know it, written here independently of the module's own constant.
+inline const CLSID kControlClsid = MakeGuid("{97385D32-8FC9-4930-9F33-17CD1CC91BDC}");
+
 class SigningModule {
 public:
     SigningModule();

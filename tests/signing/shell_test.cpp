@@ -18,7 +18,6 @@
 namespace testing_support {
 namespace {
 
-const CLSID kControlClsid = MakeGuid("{97385D32-8FC9-4930-9F33-17CD1CC91BDC}");
 const CLSID kPageClsid = MakeGuid("{1CD2EE44-002A-48ED-B665-E8DACD547A5D}");
 constexpr DWORD kVersion = 0x00010000;
 

@@ -23,8 +23,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const Lines kLogin = {"type 201 1234", "click OK"};
-
 
 // The mock's signature for data of n bytes: 128 bytes counting up from n.
 std::string MockSignature(std::size_t dataLength, std::size_t length = 128) {
@@ -37,7 +35,7 @@ class SignTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ts::RegisterModule(std::string(CS_BUILD_DIR) + "/lib/Base64Lib.so");
-        ts::UiScript ui(kLogin);
+        ts::UiScript ui(ts::kMockTokenLogin);
         ASSERT_TRUE(control.openSession());
         token.ClearLog();
     }
@@ -100,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DataRow{"AnyAlgorithm", "abc", "616263"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct FailureRow {
+struct SignFailureRow {
     const char* name;
     bool certificate;         // getCertificate rather than signing
     const char* failing;      // function that fails, or null
@@ -110,13 +108,13 @@ struct FailureRow {
     Lines expectedCalls;
     const char* expectedCode;
     // Names the case in test listings instead of dumping its bytes.
-    friend void PrintTo(const FailureRow& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const SignFailureRow& c, std::ostream* os) { *os << c.name; }
 };
 
-class SignFailureTest : public SignTest, public ::testing::WithParamInterface<FailureRow> {};
+class SignFailureTest : public SignTest, public ::testing::WithParamInterface<SignFailureRow> {};
 
 TEST_P(SignFailureTest, ReturnsEmptyWithTheCodeAndClosesTheSearch) {
-    const FailureRow& row = GetParam();
+    const SignFailureRow& row = GetParam();
     token.setObjects(row.keys, row.certificates);
     if (row.failing) token.pushRv(row.failing, row.rv);
     if (row.alsoFailing) token.pushRv(row.alsoFailing, 0x5);
@@ -143,18 +141,18 @@ Lines SearchThen(Lines more) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, SignFailureTest,
     ::testing::Values(
-        FailureRow{"KeySearchInitFails", false, "C_FindObjectsInit", 0x12, nullptr, 1, 1, {"C_FindObjectsInit"}, "18"},
-        FailureRow{"KeySearchFindFailsAndItsCodeStays", false, "C_FindObjects", 0x30, "C_FindObjectsFinal", 1, 1,
+        SignFailureRow{"KeySearchInitFails", false, "C_FindObjectsInit", 0x12, nullptr, 1, 1, {"C_FindObjectsInit"}, "18"},
+        SignFailureRow{"KeySearchFindFailsAndItsCodeStays", false, "C_FindObjects", 0x30, "C_FindObjectsFinal", 1, 1,
                    kSearch, "48"},
-        FailureRow{"NoKeyGives418AfterClosing", false, nullptr, 0, "C_FindObjectsFinal", 0, 1, kSearch, "418"},
-        FailureRow{"KeySearchFinalFails", false, "C_FindObjectsFinal", 0x32, nullptr, 1, 1, kSearch, "50"},
-        FailureRow{"SignInitFails", false, "C_SignInit", 0x60, nullptr, 1, 1, SearchThen({"C_SignInit"}), "96"},
-        FailureRow{"SignFails", false, "C_Sign", 0x150, nullptr, 1, 1, SearchThen({"C_SignInit", "C_Sign"}), "336"},
-        FailureRow{"CertSearchInitFails", true, "C_FindObjectsInit", 0x12, nullptr, 1, 1, {"C_FindObjectsInit"},
+        SignFailureRow{"NoKeyGives418AfterClosing", false, nullptr, 0, "C_FindObjectsFinal", 0, 1, kSearch, "418"},
+        SignFailureRow{"KeySearchFinalFails", false, "C_FindObjectsFinal", 0x32, nullptr, 1, 1, kSearch, "50"},
+        SignFailureRow{"SignInitFails", false, "C_SignInit", 0x60, nullptr, 1, 1, SearchThen({"C_SignInit"}), "96"},
+        SignFailureRow{"SignFails", false, "C_Sign", 0x150, nullptr, 1, 1, SearchThen({"C_SignInit", "C_Sign"}), "336"},
+        SignFailureRow{"CertSearchInitFails", true, "C_FindObjectsInit", 0x12, nullptr, 1, 1, {"C_FindObjectsInit"},
                    "18"},
-        FailureRow{"CertSearchFindFails", true, "C_FindObjects", 0x30, "C_FindObjectsFinal", 1, 1, kSearch, "48"},
-        FailureRow{"NoCertificateGives419", true, nullptr, 0, nullptr, 1, 0, kSearch, "419"},
-        FailureRow{"LengthQueryFails", true, "C_GetAttributeValue", 0x12, nullptr, 1, 1,
+        SignFailureRow{"CertSearchFindFails", true, "C_FindObjects", 0x30, "C_FindObjectsFinal", 1, 1, kSearch, "48"},
+        SignFailureRow{"NoCertificateGives419", true, nullptr, 0, nullptr, 1, 0, kSearch, "419"},
+        SignFailureRow{"LengthQueryFails", true, "C_GetAttributeValue", 0x12, nullptr, 1, 1,
                    SearchThen({"C_GetAttributeValue"}), "18"}),
     [](const auto& info) { return std::string(info.param.name); });
 

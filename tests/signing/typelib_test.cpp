@@ -12,7 +12,6 @@ namespace {
 const GUID kLibId = MakeGuid("{8CC0627E-0EFD-46EA-8049-6EA94E246857}");
 const IID kDispatchIid = MakeGuid("{4363F100-7913-43C0-B841-2C72C1B4D783}");
 const IID kEventsIid = MakeGuid("{4F8A5F53-BADD-47F9-8588-07BDAD4B256B}");
-const CLSID kControlClsid = MakeGuid("{97385D32-8FC9-4930-9F33-17CD1CC91BDC}");
 
 class TypeLibTest : public ShellTest {
 protected:

@@ -31,4 +31,12 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
+int WaitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string BuildPath(const std::string& relative) { return std::string(CS_BUILD_DIR) + "/" + relative; }
+
 }  // namespace testing_support

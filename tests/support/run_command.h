@@ -1,6 +1,8 @@
 // Running a command line through the shell from a test, for tools and helper programs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace testing_support {
@@ -16,5 +18,10 @@ CommandResult RunCommand(const std::string& commandLine);
 std::string RunOrThrow(const std::string& commandLine);
 // The text as one shell word.
 std::string ShellQuote(const std::string& text);
+// Waits for the child: its exit status, 128 + the signal that ended it, or -1 when it cannot be
+// waited for.
+int WaitExit(pid_t pid);
+// A path under the build tree, e.g. "lib/Signing.so".
+std::string BuildPath(const std::string& relative);
 
 }  // namespace testing_support
