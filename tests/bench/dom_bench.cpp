@@ -6,17 +6,14 @@
 #include "platform/xml/safe_parse.h"
 #include "platform/xml/serialize.h"
 #include "tests/bench/cheque_text.h"
+#include "tests/bench/throughput.h"
 
 namespace {
-
-void SetBytes(benchmark::State& state, std::size_t chars) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chars * sizeof(char16_t)));
-}
 
 void BM_DomLoad(benchmark::State& state) {
     const std::u16string text = bench::ChequeText(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(xmldom::ParseSafely(text));
-    SetBytes(state, text.size());
+    bench::SetUtf16Bytes(state, text.size());
 }
 BENCHMARK(BM_DomLoad)->Arg(bench::kSmall)->Arg(bench::kLarge);
 
@@ -24,7 +21,7 @@ void BM_DomSerialize(benchmark::State& state) {
     const std::u16string text = bench::ChequeText(state.range(0));
     const xmldom::TreePtr tree = xmldom::ParseSafely(text);
     for (auto _ : state) benchmark::DoNotOptimize(xmldom::Serialize(*tree));
-    SetBytes(state, text.size());
+    bench::SetUtf16Bytes(state, text.size());
 }
 BENCHMARK(BM_DomSerialize)->Arg(bench::kSmall)->Arg(bench::kLarge);
 

@@ -26,8 +26,6 @@ struct VerifyOptions {
     std::time_t at = 0;
 };
 
-std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
-
 void Line(const std::string& label, const std::string& value) {
     std::printf("%-9s %s\n", (label + ":").c_str(), value.c_str());
 }
@@ -62,17 +60,17 @@ private:
     static std::string Algorithms(const WrapperParts& p) {
         const std::u16string ns(signer::kXmlSignatureNamespace);
         if (p.signatureMethod != ns + std::u16string(signer::kSignatureAlgorithmName))
-            return "SignatureMethod names \"" + Utf8(p.signatureMethod) + "\", not RSA-SHA1";
+            return "SignatureMethod names \"" + text::ToUtf8(p.signatureMethod) + "\", not RSA-SHA1";
         if (p.digestMethod != ns + std::u16string(signer::kDigestAlgorithmName))
-            return "DigestMethod names \"" + Utf8(p.digestMethod) + "\", not SHA-1";
+            return "DigestMethod names \"" + text::ToUtf8(p.digestMethod) + "\", not SHA-1";
         return "";
     }
 
     static std::string Reference(const WrapperParts& p) {
         if (!p.documentHasId) return "the signed document's root element has no Id attribute";
         if (p.referenceUri != p.documentId)
-            return "the Reference URI \"" + Utf8(p.referenceUri) + "\" does not name the document's root (its Id is \"" +
-                   Utf8(p.documentId) + "\")";
+            return "the Reference URI \"" + text::ToUtf8(p.referenceUri) + "\" does not name the document's root (its Id is \"" +
+                   text::ToUtf8(p.documentId) + "\")";
         return "";
     }
 
@@ -83,7 +81,7 @@ private:
                    " cannot represent, so it cannot have been signed under it";
         if (*digest != p.digestValue)
             return "the digest does not match: the document was changed after signing (its digest is " +
-                   Utf8(*digest) + ", DigestValue holds " + Utf8(p.digestValue) + ")";
+                   text::ToUtf8(*digest) + ", DigestValue holds " + text::ToUtf8(p.digestValue) + ")";
         return "";
     }
 

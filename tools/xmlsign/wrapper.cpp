@@ -18,8 +18,6 @@ constexpr std::u16string_view kSignedInfoEnd = u"</SignedInfo>";
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
-
 // The start of the last "<Signature" tag (not "<SignatureValue"): the Signature element is the
 // wrapper's last child, and nothing inside it can hold such a tag outside a comment.
 size_t SignatureStart(std::u16string_view body) {
@@ -38,12 +36,12 @@ public:
 
     const xmldom::ElementNode* Next(std::u16string_view name) {
         if (index_ >= parent_.children.size()) {
-            *reason_ = "the " + Utf8(parent_.name) + " element lacks " + Utf8(name);
+            *reason_ = "the " + text::ToUtf8(parent_.name) + " element lacks " + text::ToUtf8(name);
             return nullptr;
         }
         const xmldom::ElementNode& child = parent_.children[index_++];
         if (child.name != name || child.namespaceUri != signer::kXmlSignatureNamespace) {
-            *reason_ = "the " + Utf8(parent_.name) + " element lacks " + Utf8(name) + " (found " + Utf8(child.name) +
+            *reason_ = "the " + text::ToUtf8(parent_.name) + " element lacks " + text::ToUtf8(name) + " (found " + text::ToUtf8(child.name) +
                        " in its place)";
             return nullptr;
         }
@@ -51,8 +49,8 @@ public:
     }
     bool AtEnd() {
         if (index_ == parent_.children.size()) return true;
-        *reason_ = "the " + Utf8(parent_.name) + " element has an unexpected " +
-                   Utf8(parent_.children[index_].name) + " element";
+        *reason_ = "the " + text::ToUtf8(parent_.name) + " element has an unexpected " +
+                   text::ToUtf8(parent_.children[index_].name) + " element";
         return false;
     }
 
