@@ -139,6 +139,24 @@ TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".signed.xml")) << entry.path();
 }
 
+// A disk that fills up while the signed document is written (here a file-size limit): the call
+// fails naming the file and the reason, OUT keeps its old content and no temporary file stays.
+TEST_F(XmlsignSign, AnOutputThatCannotBeWrittenWholeLeavesOutUntouched) {
+    Register();
+    // A statement far larger than the limit (8 blocks: 4 or 8 KB), whose signing files stay below it.
+    const std::string statement = dir_.str() + "/statement.xml";
+    WriteFile(statement, "<statement>" + std::string(64 * 1024, 'x') + "</statement>\n");
+    testing_support::UiScript ui(KeyFileAnswers());
+    testing_support::CommandResult r =
+        RunCommand("cd " + ShellQuote(dir_.str()) + " && ulimit -f 8 && " + kBin + "xmlsign sign --keystore FILE -o " +
+                   ShellQuote(out_) + " " + ShellQuote(statement) + " 2>&1");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot write " + out_ + ": File too large"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(out_), "old content\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".signed.xml")) << entry.path();
+}
+
 TEST_F(XmlsignSign, BadUsageExitsTwo) {
     for (const char* args : {"sign --bogus", "sign a.xml b.xml", "sign -o", "frobnicate"}) {
         testing_support::CommandResult r = Run(args);

@@ -16,6 +16,7 @@
 // line reads "Method = written to FILE (N characters)"; an empty text writes no file.
 // Exit status: 0 when every call succeeded, 1 when a call failed or the object could not be
 // created, 2 for a command line that cannot be used.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -143,6 +144,9 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG instead of killing the program part way
+    // through a result file, so the failure is reported and nothing is left half-written.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         Options o;
         std::string error;

@@ -5,6 +5,7 @@
 //   xmlsign doctor [--json]
 //
 // "xmlsign --help" and "xmlsign SUBCOMMAND --help" describe each, with the exit codes.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -35,6 +36,9 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG instead of killing the program part way
+    // through a file, so the failure is reported and nothing is left half-written.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
         if (args.empty()) return xmlsign::UsageError("", "no subcommand given");
