@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/com_services/com_ptr.h"
+#include "platform/com_services/typelib.h"
 #include "platform/com/object.h"
 #include "platform/com/variant_owner.h"
 #include "platform/runtime/error.h"
@@ -15,6 +16,7 @@
 #include "signer/signers.h"
 #include "signer/xmlsigning_object.h"
 #include "tests/signer/xmlsigning_fixture.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -161,6 +163,65 @@ TEST_F(XmlSigningCom, AnErrorThatEscapesAStepFailsTheCall) {
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrDescription);
     EXPECT_EQ(signer::glngErrorNumber, 909);  // set before the log was tried
+}
+
+// The type library in the module's resources, as a host that binds early reads it: the dual
+// interface, hidden, with its three members, and the creatable class that implements it.
+TEST(SignerTypeLib, TheDualInterfaceAndTheCreatableClass) {
+    com::ComPtr<ITypeLib> lib;
+    ASSERT_EQ(LoadTypeLib(text::FromUtf8(testing_support::BuildPath("lib/signer.so")).c_str(), lib.put()), S_OK);
+    TLIBATTR* libAttr = nullptr;
+    ASSERT_EQ(lib->GetLibAttr(&libAttr), S_OK);
+    EXPECT_EQ(GuidToString(libAttr->guid), "{3C0AFC1F-86DE-4350-AB5B-91621BD1D449}");
+    EXPECT_EQ(libAttr->wMajorVerNum, 1);
+    EXPECT_EQ(libAttr->wMinorVerNum, 0);
+    lib->ReleaseTLibAttr(libAttr);
+    const struct {
+        const char* guid;
+        TYPEKIND kind;
+        WORD flags;
+        WORD funcs;
+    } rows[] = {
+        {"{36874ADA-0086-4198-9B19-508383382DB7}", TKIND_DISPATCH,
+         com::TYPEFLAG_FHIDDEN | com::TYPEFLAG_FDUAL | com::TYPEFLAG_FOLEAUTOMATION | com::TYPEFLAG_FDISPATCHABLE, 3},
+        {"{6A64B17F-E037-4EB0-AEB8-BE64DE3D2DAE}", TKIND_COCLASS, com::TYPEFLAG_FCANCREATE, 0},
+    };
+    for (const auto& r : rows) {
+        com::ComPtr<ITypeInfo> info;
+        ASSERT_EQ(lib->GetTypeInfoOfGuid(MakeGuid(r.guid), info.put()), S_OK) << r.guid;
+        TYPEATTR* attr = nullptr;
+        ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+        EXPECT_EQ(attr->typekind, r.kind) << r.guid;
+        EXPECT_EQ(attr->wTypeFlags, r.flags) << r.guid;
+        EXPECT_EQ(attr->cFuncs, r.funcs) << r.guid;
+        info->ReleaseTypeAttr(attr);
+    }
+    // The members by DISPID: name, parameter count and result type.
+    com::ComPtr<ITypeInfo> iface;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(MakeGuid("{36874ADA-0086-4198-9B19-508383382DB7}"), iface.put()), S_OK);
+    const struct {
+        MEMBERID id;
+        const char* name;
+        SHORT params;
+        VARTYPE result;
+    } members[] = {
+        {0x60030000, "SetTRaceFlag", 1, VT_BOOL},
+        {0x60030001, "XMLSign", 2, VT_BSTR},
+        {0x60030002, "getErrorCode", 0, VT_I4},
+    };
+    for (UINT i = 0; i < std::size(members); ++i) {
+        FUNCDESC* f = nullptr;
+        ASSERT_EQ(iface->GetFuncDesc(i, &f), S_OK);
+        EXPECT_EQ(f->memid, members[i].id) << members[i].name;
+        EXPECT_EQ(f->cParams, members[i].params) << members[i].name;
+        EXPECT_EQ(f->elemdescFunc.tdesc.vt, members[i].result) << members[i].name;
+        BSTR name = nullptr;
+        UINT count = 0;
+        ASSERT_EQ(iface->GetNames(f->memid, &name, 1, &count), S_OK);
+        EXPECT_EQ(Utf8(text::View(name)), members[i].name);
+        SysFreeString(name);
+        iface->ReleaseFuncDesc(f);
+    }
 }
 
 }  // namespace
