@@ -4,9 +4,14 @@
 
 #include <functional>
 
+#include "components/base64lib/base64_interface.h"
 #include "platform/com/object.h"
+#include "platform/com_services/creation.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
+#include "tests/support/com_registration.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -106,6 +111,26 @@ TEST(LateBinding, AFailedMemberRaisesItsNumberAndDescription) {
         EXPECT_EQ(e.Number(), c.number);
         EXPECT_EQ(e.Description(), c.expected);
     }
+}
+
+// A class that does not answer the interface asked for is still reached through IDispatch; one
+// that cannot be created raises the object model's number with the reason in its text.
+TEST(LateBinding, CreatesThroughTheAskedInterfaceOrIDispatch) {
+    testing_support::ScopedPrefix prefix;
+    testing_support::RegisterModule(testing_support::BuildPath("lib/Base64Lib.so"));
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    const CLSID clsid = MakeGuid(base64lib::kClsid);
+    for (const char* iid : {base64lib::kIid, "{0BADF00D-0000-4000-8000-000000000001}"}) {
+        com::ComPtr<IDispatch> object = runtime::CreateObject(clsid, MakeGuid(iid));
+        ASSERT_TRUE(object) << iid;
+        LPOLESTR names[] = {const_cast<LPOLESTR>(u"EncodeFile")};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << iid;
+    }
+    runtime::Error e = ErrorOf([] { runtime::CreateObject(MakeGuid("{0BADF00D-0000-4000-8000-000000000002}"), IID_IDispatch); });
+    EXPECT_EQ(e.Number(), REGDB_E_CLASSNOTREG);
+    EXPECT_NE(text::ToUtf8(e.Description()).find("Class not registered"), std::string::npos) << text::ToUtf8(e.Description());
+    CoUninitialize();
 }
 
 TEST(LateBinding, ConversionsGoThroughTheObjectModelAndFailAsTypeMismatch) {
