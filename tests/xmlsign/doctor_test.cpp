@@ -117,16 +117,18 @@ TEST_F(XmlsignDoctor, ModuleThatCannotBeUsed) {
     } cases[] = {
         {"no value", "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /f", "FAIL SigningComponent: ",
          "is missing or not text; the control shows \"Reg could not be opened\" and openSession fails with 421"},
+        // Without the key the control falls back to its default module, which this machine lacks.
+        {"no key", "", "WARN SigningComponent: ", "does not exist; the control loads pk2priv.dll"},
         {"a path that does not exist", "", "FAIL Cryptoki module: ", "/nowhere/libtoken.so"},
         {"a file that is no library", "", "FAIL Cryptoki module: ", notLibrary.c_str()},
         {"a library that is no Cryptoki module", "", "FAIL Cryptoki module: ", "lacks C_Initialize"},
     };
-    const std::string modules[] = {"", "/nowhere/libtoken.so", notLibrary, kLib + "Base64Lib.so"};
+    const std::string modules[] = {"", "", "/nowhere/libtoken.so", notLibrary, kLib + "Base64Lib.so"};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         if (modules[i].empty()) {
             RunCommand(kBin + "reg delete \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /f >/dev/null 2>&1");
-            RunOrThrow(kBin + c.setup);
+            if (!c.setup.empty()) RunOrThrow(kBin + c.setup);
         } else {
             SetModule(modules[i]);
         }
