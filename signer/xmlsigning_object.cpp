@@ -3,7 +3,10 @@
 #include <new>
 #include <string>
 
+#include "platform/com/boundary.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com_services/typelib.h"
+#include "platform/loader/loader.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
 #include "signer/identities.h"
@@ -75,13 +78,23 @@ HRESULT XMLsigningObject::QueryInterface(REFIID iid, void** object) {
 
 HRESULT XMLsigningObject::GetTypeInfoCount(UINT* count) {
     if (count == nullptr) return E_POINTER;
-    *count = 0;
+    *count = 1;  // the dual interface, as the module's type library describes it
     return S_OK;
 }
 
-HRESULT XMLsigningObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info != nullptr) *info = nullptr;
-    return E_NOTIMPL;
+HRESULT XMLsigningObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    return com::Guarded(
+        [&] {
+            const std::u16string module =
+                text::FromUtf8(loader::ModulePathOf(reinterpret_cast<const void*>(&Assign)));
+            com::ComPtr<ITypeLib> library;
+            if (const HRESULT hr = LoadTypeLib(module.c_str(), library.put()); FAILED(hr)) return hr;
+            return library->GetTypeInfoOfGuid(signer_ids::kInterfaceIid, info);
+        },
+        E_OUTOFMEMORY, E_UNEXPECTED);
 }
 
 HRESULT XMLsigningObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {

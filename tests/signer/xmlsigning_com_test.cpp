@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/com_services/com_ptr.h"
+#include "platform/com_services/creation.h"
 #include "platform/com_services/typelib.h"
 #include "platform/com/object.h"
 #include "platform/com/variant_owner.h"
@@ -16,7 +17,9 @@
 #include "signer/signers.h"
 #include "signer/xmlsigning_object.h"
 #include "tests/signer/xmlsigning_fixture.h"
+#include "tests/support/com_registration.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -222,6 +225,35 @@ TEST(SignerTypeLib, TheDualInterfaceAndTheCreatableClass) {
         SysFreeString(name);
         iface->ReleaseFuncDesc(f);
     }
+}
+
+// An object of the registered module describes its interface through IDispatch too, from the
+// module's own type library.
+TEST(SignerTypeLib, AnObjectGivesTheTypeInformationOfItsInterface) {
+    testing_support::ScopedPrefix prefix;
+    testing_support::RegisterModule(testing_support::BuildPath("lib/xmldom.so"));
+    testing_support::RegisterModule(testing_support::BuildPath("lib/signer.so"));
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    {
+        com::ComPtr<IDispatch> object;
+        ASSERT_EQ(CoCreateInstance(MakeGuid("{6A64B17F-E037-4EB0-AEB8-BE64DE3D2DAE}"), nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IDispatch, object.put_void()),
+                  S_OK);
+        UINT count = 0;
+        EXPECT_EQ(object->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 1u);
+        com::ComPtr<ITypeInfo> info;
+        ASSERT_EQ(object->GetTypeInfo(0, 0, info.put()), S_OK);
+        TYPEATTR* attr = nullptr;
+        ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+        EXPECT_EQ(GuidToString(attr->guid), "{36874ADA-0086-4198-9B19-508383382DB7}");
+        EXPECT_EQ(attr->cFuncs, 3);
+        info->ReleaseTypeAttr(attr);
+        com::ComPtr<ITypeInfo> none;
+        EXPECT_EQ(object->GetTypeInfo(1, 0, none.put()), DISP_E_BADINDEX);
+        EXPECT_FALSE(none);
+    }
+    CoUninitialize();
 }
 
 }  // namespace
