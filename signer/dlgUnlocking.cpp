@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "components/commondialog/commondialog_interface.h"
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/variant_owner.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 #include "platform/text/codepage.h"

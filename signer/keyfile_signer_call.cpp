@@ -1,8 +1,8 @@
 #include "signer/keyfile_signer_call.h"
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
-#include "platform/com_services/creation.h"
 #include "platform/com/variant_owner.h"
+#include "platform/com_services/creation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 #include "platform/text/codepage.h"

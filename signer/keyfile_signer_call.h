@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "components/base64lib/base64_interface.h"
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
+#include "platform/com_services/com_ptr.h"
 
 namespace signer {
 

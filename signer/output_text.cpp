@@ -1,7 +1,7 @@
 #include "signer/output_text.h"
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/variant_util.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/runtime/error.h"
 
 namespace signer {

@@ -5,8 +5,8 @@
 // error's description.
 #pragma once
 
-#include "platform/com_services/dispatch_map.h"
 #include "platform/com/object.h"
+#include "platform/com_services/dispatch_map.h"
 #include "signer/clsXMLsigning.h"
 #include "signer/xmlsigning_interface.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "components/base64lib/base64_interface.h"
-#include "platform/com_services/creation.h"
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/dispatch_error.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/creation.h"
 #include "platform/files/current_dir.h"
 #include "platform/files/unique_fd.h"
 #include "platform/text/codepage.h"

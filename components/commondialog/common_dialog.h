@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/com_services/dispatch_object.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
+#include "platform/com_services/dispatch_object.h"
 
 namespace commondialog {
 

@@ -1,10 +1,10 @@
 // The key-file signer object: one method through IDispatch (keyfilesigner_interface.h).
 #pragma once
 
-#include "platform/com_services/dispatch_map.h"
-#include "platform/com_services/dispatch_object.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
+#include "platform/com_services/dispatch_map.h"
+#include "platform/com_services/dispatch_object.h"
 
 namespace keyfilesigner {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/com_services/creation.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
+#include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
 
 namespace {

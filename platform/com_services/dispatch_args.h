@@ -29,10 +29,10 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
 #include "platform/com/variant_util.h"
+#include "platform/com_services/com_ptr.h"
 
 namespace com::dispatch_detail {
 

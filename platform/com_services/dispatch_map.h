@@ -33,10 +33,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com_services/dispatch_args.h"
 #include "platform/com/dispatch_error.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
+#include "platform/com_services/dispatch_args.h"
 
 namespace com {
 

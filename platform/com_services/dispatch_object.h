@@ -3,8 +3,8 @@
 // call forwarded to the map.
 #pragma once
 
-#include "platform/com_services/dispatch_map.h"
 #include "platform/com/object.h"
+#include "platform/com_services/dispatch_map.h"
 
 namespace com {
 

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "platform/com/interfaces.h"
-#include "platform/com_services/typelib_desc.h"
 #include "platform/com/types.h"
+#include "platform/com_services/typelib_desc.h"
 #include "platform/loader/loader.h"
 
 using HREFTYPE = DWORD;

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/object.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/com_services/typelib.h"
 
 namespace com::typelib_detail {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/object.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/loader/loader.h"
 
 namespace framework {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com_services/creation.h"
 #include "platform/com/excepinfo_owner.h"
 #include "platform/com/hresult_text.h"
+#include "platform/com_services/creation.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
 #include "platform/com/variant_owner.h"
+#include "platform/com_services/com_ptr.h"
 
 namespace runtime {
 

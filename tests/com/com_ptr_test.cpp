@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/object.h"
+#include "platform/com_services/com_ptr.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <thread>
 
+#include "platform/com/hresult_text.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
-#include "platform/com/hresult_text.h"
 #include "platform/registry/registry.h"
 #include "tests/com/sample_server.h"
 #include "tests/com/server_fixture.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/com_services/com_ptr.h"
-#include "platform/com_services/dispatch_map.h"
 #include "platform/com/object.h"
 #include "platform/com/variant_util.h"
+#include "platform/com_services/com_ptr.h"
+#include "platform/com_services/dispatch_map.h"
 #include "platform/text/codepage.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
+#include "platform/com_services/com_ptr.h"
 
 namespace {
 

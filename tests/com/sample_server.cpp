@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/com/object.h"
+#include "platform/com/variant_util.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/dispatch_map.h"
-#include "platform/com/object.h"
 #include "platform/com_services/registration.h"
-#include "platform/com/variant_util.h"
 #include "platform/loader/loader.h"
 #include "tests/com/sample_server.h"
 

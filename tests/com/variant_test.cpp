@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/types.h"
 #include "platform/com/variant_util.h"
+#include "platform/com_services/com_ptr.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
-#include "platform/registry/helpers.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/loader/loader.h"
+#include "platform/registry/helpers.h"
 #include "platform/ui/service.h"
 
 namespace {

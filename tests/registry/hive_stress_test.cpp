@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/com_services/registration.h"
 #include "platform/com/types.h"
+#include "platform/com_services/registration.h"
 #include "platform/registry/hive.h"
 #include "platform/registry/hive_text.h"
 #include "platform/registry/registry.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/com_services/creation.h"
 #include "platform/com/variant_owner.h"
+#include "platform/com_services/creation.h"
 #include "signer/clsSmartCard.h"
 #include "signer/clsSoftware.h"
 #include "signer/component_folder.h"

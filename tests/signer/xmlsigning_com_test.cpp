@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "platform/com/object.h"
+#include "platform/com/variant_owner.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
 #include "platform/com_services/typelib.h"
-#include "platform/com/object.h"
-#include "platform/com/variant_owner.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
 #include "signer/globals.h"

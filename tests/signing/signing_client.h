@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/interfaces.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/loader/loader.h"
 
 namespace testing_support {

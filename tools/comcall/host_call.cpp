@@ -1,9 +1,9 @@
 #include "tools/comcall/host_call.h"
 
-#include "platform/com_services/com_ptr.h"
 #include "platform/com/excepinfo_owner.h"
 #include "platform/com/hresult_text.h"
 #include "platform/com/variant_owner.h"
+#include "platform/com_services/com_ptr.h"
 #include "platform/text/codepage.h"
 #include "tools/comcall/text_files.h"
 #include "tools/comcall/value_text.h"

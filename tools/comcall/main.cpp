@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/hresult_text.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
-#include "platform/com/hresult_text.h"
 #include "platform/loader/loader.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/service.h"
