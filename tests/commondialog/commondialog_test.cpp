@@ -217,15 +217,9 @@ TEST(CommonDialogTerminal, ShowsTheFilterAndAsksForAPath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int master = -1, slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
-            BrowseOnTerminal(slave, c.fileName);
-        }
-        close(slave);
+        const testing_support::PtyChild pty = testing_support::StartOnPty([&](int slave) { BrowseOnTerminal(slave, c.fileName); });
+        const pid_t child = pty.pid;
+        const int master = pty.master;
         std::string screen;
         const bool asked = testing_support::ReadUntil(master, screen, "cancels): ");
         if (asked) {

@@ -16,21 +16,17 @@
 
 #include "components/base64lib/base64_interface.h"
 #include "platform/com/object.h"
+#include "platform/com_services/dispatch_object.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
-class FakeBase64 : public com::Object<base64lib::IBase64> {
+class FakeBase64 : public com::DispatchObject<base64lib::IBase64> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         static const IID kIid = MakeGuid(base64lib::kIid);
         return com::QueryFrom(iid, object, {{kIid, this}, {IID_IDispatch, this}});
     }
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         return E_NOTIMPL;

@@ -11,6 +11,7 @@
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
 #include "platform/com/object.h"
+#include "platform/com_services/dispatch_object.h"
 #include "platform/text/codepage.h"
 #include "tests/fakes/fake_keyfilesigner_api.h"
 
@@ -53,7 +54,7 @@ void Answer(const std::string& answer, VARIANT* result) {
     }
 }
 
-class FakeKeyFileSigner : public com::Object<IDispatch> {
+class FakeKeyFileSigner : public com::DispatchObject<IDispatch> {
 public:
     FakeKeyFileSigner() : number_(++g_state.created) { ++g_state.live; }
     ~FakeKeyFileSigner() override { --g_state.live; }
@@ -62,11 +63,6 @@ public:
         static const IID kIid = MakeGuid(keyfilesigner::kIid);
         return com::QueryFrom(iid, object, {{kIid, this}, {IID_IDispatch, this}});
     }
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
 
     // Arguments arrive last first: base name, password, path, text.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/com/object.h"
+#include "platform/com_services/dispatch_object.h"
 #include "platform/text/codepage.h"
 #include "signing/identities.h"
 #include "tests/fakes/fake_signing_api.h"
@@ -58,7 +59,7 @@ std::string ArgText(const VARIANT& arg) {
     return "vt" + std::to_string(arg.vt);
 }
 
-class FakeSigning : public com::Object<IDispatch> {
+class FakeSigning : public com::DispatchObject<IDispatch> {
 public:
     FakeSigning() : number_(++g_state.created) {
         ++g_state.live;
@@ -72,11 +73,6 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return com::QueryFrom(iid, object, {{signing_ids::kDispatchIid, this}, {IID_IDispatch, this}});
     }
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
 
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,

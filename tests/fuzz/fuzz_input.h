@@ -1,8 +1,12 @@
 // Turning a fuzz input into the text the code under test takes.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,5 +24,27 @@ inline std::u16string TextOf(const std::uint8_t* data, std::size_t size) {
     if (!wide.empty()) std::memcpy(wide.data(), data + 1, wide.size() * 2);
     return wide;
 }
+
+// A file that takes each input in turn, for code that reads its input by name: NAME in a fresh
+// folder /tmp/TAG.XXXXXX made once.
+class InputFile {
+public:
+    InputFile(const char* tag, const char* name) {
+        std::string folder = std::string("/tmp/") + tag + ".XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr) std::abort();
+        path_ = folder + "/" + name;
+    }
+    const std::string& path() const { return path_; }
+    // Replaces the file's content with the input.
+    void Write(const std::uint8_t* data, std::size_t size) const {
+        FILE* file = std::fopen(path_.c_str(), "wb");
+        if (file == nullptr) std::abort();
+        if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+        std::fclose(file);
+    }
+
+private:
+    std::string path_;
+};
 
 }  // namespace fuzzing

@@ -10,28 +10,14 @@
 #include "components/keyfilesigner/keyfilesigner_interface.h"
 #include "components/keyfilesigner/library_context.h"
 #include "components/keyfilesigner/rsa_sha1.h"
-
-namespace {
-
-std::string g_path;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/fuzz_pkcs12.XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    g_path = std::string(folder) + "/key.p12";
-    return 0;
-}
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(g_path.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
+    static const fuzzing::InputFile input("fuzz_pkcs12", "key.p12");
+    input.Write(data, size);
 
     keyfilesigner::KeyPair pair;
-    const short result = keyfilesigner::OpenKeyFile(g_path, u"secret", &pair);
+    const short result = keyfilesigner::OpenKeyFile(input.path(), u"secret", &pair);
     if (result != keyfilesigner::kSignOk) {
         if (result != keyfilesigner::kSignBadKeyFile && result != keyfilesigner::kSignBadPassword) std::abort();
         return 0;

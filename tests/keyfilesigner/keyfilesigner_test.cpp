@@ -208,23 +208,10 @@ TEST_F(KeyFileSigner, SymbolicLinksAreReplacedNeverWrittenThrough) {
 // The signer reads both files back by name: in a folder where another user could swap them for a
 // link to a private file of the signing user, the call fails before anything is written.
 TEST_F(KeyFileSigner, AFolderOthersCanChangeIsRefusedNamingIt) {
-    const struct {
-        const char* name;
-        mode_t mode;
-        uid_t owner;  // 0 keeps the owner; another uid needs root to give away
-        const char* reason;  // empty: the call succeeds
-    } cases[] = {
-        {"writable by others", 0777, 0, "other users can write to the folder"},
-        {"writable by its group", 0770, 0, "other users can write to the folder"},
-        {"of another user", 0755, 4242, "belongs to user 4242"},
-        {"sticky and writable by all", 01777, 0, ""},
-    };
-    for (const auto& c : cases) {
-        if (c.owner != 0 && geteuid() != 0) continue;  // only root can hand a folder to another user
-        ASSERT_EQ(chmod(work.path().c_str(), c.mode), 0) << c.name;
-        if (c.owner != 0) {
-            ASSERT_EQ(chown(work.path().c_str(), c.owner, static_cast<gid_t>(-1)), 0) << c.name;
-        }
+    for (const auto& c : testing_support::kFolderStates) {
+        testing_support::ScopedFolderState state(work.path(), c);
+        if (!state.applies()) continue;  // only root can hand a folder to another user
+        ASSERT_TRUE(state.made()) << c.name;
         const Call call = Sign(KeyFile("current.p12"), text::FromUtf8(keyfile_test::kPassword));
         if (*c.reason == '\0') {
             EXPECT_EQ(call.hr, S_OK) << c.name;
@@ -237,11 +224,7 @@ TEST_F(KeyFileSigner, AFolderOthersCanChangeIsRefusedNamingIt) {
             EXPECT_NE(call.description.find(work.str()), std::string::npos) << c.name << ": " << call.description;
         }
         EXPECT_TRUE(NoOutputFiles()) << c.name;
-        if (c.owner != 0) {
-            ASSERT_EQ(chown(work.path().c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
-        }
     }
-    chmod(work.path().c_str(), 0700);
 }
 
 TEST_F(KeyFileSigner, AFileThatCannotBeWrittenLeavesNeither) {

@@ -6,6 +6,7 @@
 
 #include "components/base64lib/base64_interface.h"
 #include "platform/com/object.h"
+#include "platform/com_services/dispatch_object.h"
 #include "platform/com_services/creation.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
@@ -17,7 +18,7 @@ namespace {
 
 // A member that fails the way it is told: with DISP_E_EXCEPTION and an EXCEPINFO, or with a bare
 // result. Member 1 echoes its first argument's type and puts "changed" into a text by reference.
-class Member : public com::Object<IDispatch> {
+class Member : public com::DispatchObject<IDispatch> {
 public:
     HRESULT hr = S_OK;
     EXCEPINFO exception{};
@@ -26,8 +27,6 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return com::QueryFrom(iid, object, {{IID_IDispatch, this}});
     }
-    HRESULT GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
                    UINT*) override {

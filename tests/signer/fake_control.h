@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/fakes/fake_signing_api.h"
+#include "tests/support/test_module.h"
 
 class FakeControl {
 public:
@@ -23,5 +24,6 @@ public:
     fake_signing_count_fn created;
 
 private:
+    testing_support::TestModule module_;
     fake_signing_log_fn log_;
 };

@@ -18,6 +18,7 @@
 #include "tests/fakes/fake_keyfilesigner_api.h"
 #include "tests/signer/software_fixture.h"
 #include "tests/support/com_registration.h"
+#include "tests/support/test_module.h"
 
 namespace {
 
@@ -30,21 +31,14 @@ const std::string kPath = "/keys/signer.p12";
 // The double, loaded as class creation loads it, scripted through its exports.
 class FakeSigner {
 public:
-    FakeSigner() {
-        HMODULE module = LoadLibraryA(Path().c_str());
-        if (module == nullptr) throw std::runtime_error(loader::LastError());
-        auto need = [&](const char* name) {
-            FARPROC f = GetProcAddress(module, name);
-            if (f == nullptr) throw std::runtime_error(std::string("the double lacks ") + name);
-            return f;
-        };
-        reset = reinterpret_cast<fake_keyfilesigner_reset_fn>(need("fake_keyfilesigner_reset"));
-        answer = reinterpret_cast<fake_keyfilesigner_answer_fn>(need("fake_keyfilesigner_answer"));
-        fail = reinterpret_cast<fake_keyfilesigner_fail_fn>(need("fake_keyfilesigner_fail"));
-        rename = reinterpret_cast<fake_keyfilesigner_rename_fn>(need("fake_keyfilesigner_rename"));
-        live = reinterpret_cast<fake_keyfilesigner_count_fn>(need("fake_keyfilesigner_live"));
-        created = reinterpret_cast<fake_keyfilesigner_count_fn>(need("fake_keyfilesigner_created"));
-        log_ = reinterpret_cast<fake_keyfilesigner_log_fn>(need("fake_keyfilesigner_log"));
+    FakeSigner() : module_(Path()) {
+        reset = module_.Function<fake_keyfilesigner_reset_fn>("fake_keyfilesigner_reset");
+        answer = module_.Function<fake_keyfilesigner_answer_fn>("fake_keyfilesigner_answer");
+        fail = module_.Function<fake_keyfilesigner_fail_fn>("fake_keyfilesigner_fail");
+        rename = module_.Function<fake_keyfilesigner_rename_fn>("fake_keyfilesigner_rename");
+        live = module_.Function<fake_keyfilesigner_count_fn>("fake_keyfilesigner_live");
+        created = module_.Function<fake_keyfilesigner_count_fn>("fake_keyfilesigner_created");
+        log_ = module_.Function<fake_keyfilesigner_log_fn>("fake_keyfilesigner_log");
         reset();
     }
     ~FakeSigner() { reset(); }
@@ -65,6 +59,7 @@ public:
     fake_keyfilesigner_count_fn created;
 
 private:
+    testing_support::TestModule module_;
     fake_keyfilesigner_log_fn log_;
 };
 

@@ -41,15 +41,9 @@ using testing_support::ReadUntil;
 TEST(UnlockingDialogTerminal, BrowseThenPasswordThenEnterSignsOff) {
     testing_support::ScopedPrefix prefix;
     testing_support::RegisterModule(std::string(CS_BUILD_DIR) + "/lib/CommonDialog.so");
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(master);
-        ShowOnTerminal(slave);
-    }
-    close(slave);
+    const testing_support::PtyChild pty = testing_support::StartOnPty([](int slave) { ShowOnTerminal(slave); });
+    const pid_t child = pty.pid;
+    const int master = pty.master;
     std::string screen;
     // Reads the next part of the screen, up to the text, and types the keys once it is there.
     auto answer = [&](const std::string& until, const std::string& keys) {

@@ -22,36 +22,25 @@ void SetSigningComponent(const std::string& moduleName) {
     if (rc != ERROR_SUCCESS) throw std::runtime_error("cannot set the registry value");
 }
 
-MockToken::MockToken(const char* variant) {
-    std::string path = MockModulePath(variant);
-    module_ = LoadLibraryA(path.c_str());
-    if (module_ == nullptr) throw std::runtime_error(loader::LastError());
-    auto need = [&](const char* name) {
-        FARPROC f = GetProcAddress(module_, name);
-        if (f == nullptr) throw std::runtime_error(std::string("mock lacks ") + name);
-        return f;
-    };
-    reset = reinterpret_cast<mock_p11_reset_fn>(need("mock_p11_reset"));
-    setRv = reinterpret_cast<mock_p11_set_rv_fn>(need("mock_p11_set_rv"));
-    pushRv = reinterpret_cast<mock_p11_push_rv_fn>(need("mock_p11_push_rv"));
-    setSlots = reinterpret_cast<mock_p11_set_slots_fn>(need("mock_p11_set_slots"));
-    pushSlotCount = reinterpret_cast<mock_p11_push_slot_count_fn>(need("mock_p11_push_slot_count"));
-    setPin = reinterpret_cast<mock_p11_set_pin_fn>(need("mock_p11_set_pin"));
-    setObjects = reinterpret_cast<mock_p11_set_objects_fn>(need("mock_p11_set_objects"));
-    setCertificate = reinterpret_cast<mock_p11_set_certificate_fn>(need("mock_p11_set_certificate"));
+MockToken::MockToken(const char* variant) : module_(MockModulePath(variant)) {
+    reset = module_.Function<mock_p11_reset_fn>("mock_p11_reset");
+    setRv = module_.Function<mock_p11_set_rv_fn>("mock_p11_set_rv");
+    pushRv = module_.Function<mock_p11_push_rv_fn>("mock_p11_push_rv");
+    setSlots = module_.Function<mock_p11_set_slots_fn>("mock_p11_set_slots");
+    pushSlotCount = module_.Function<mock_p11_push_slot_count_fn>("mock_p11_push_slot_count");
+    setPin = module_.Function<mock_p11_set_pin_fn>("mock_p11_set_pin");
+    setObjects = module_.Function<mock_p11_set_objects_fn>("mock_p11_set_objects");
+    setCertificate = module_.Function<mock_p11_set_certificate_fn>("mock_p11_set_certificate");
     setReportedCertLength =
-        reinterpret_cast<mock_p11_set_reported_cert_length_fn>(need("mock_p11_set_reported_cert_length"));
-    setSignatureLength = reinterpret_cast<mock_p11_set_signature_length_fn>(need("mock_p11_set_signature_length"));
-    log_ = reinterpret_cast<mock_p11_log_fn>(need("mock_p11_log"));
-    clearLog_ = reinterpret_cast<mock_p11_clear_log_fn>(need("mock_p11_clear_log"));
+        module_.Function<mock_p11_set_reported_cert_length_fn>("mock_p11_set_reported_cert_length");
+    setSignatureLength = module_.Function<mock_p11_set_signature_length_fn>("mock_p11_set_signature_length");
+    log_ = module_.Function<mock_p11_log_fn>("mock_p11_log");
+    clearLog_ = module_.Function<mock_p11_clear_log_fn>("mock_p11_clear_log");
     reset();
-    SetSigningComponent(path);
+    SetSigningComponent(MockModulePath(variant));
 }
 
-MockToken::~MockToken() {
-    reset();
-    FreeLibrary(module_);
-}
+MockToken::~MockToken() { reset(); }
 
 std::vector<std::string> MockToken::Calls() const {
     std::vector<std::string> calls;

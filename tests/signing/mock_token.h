@@ -8,6 +8,7 @@
 #include "platform/loader/loader.h"
 #include "tests/fakes/mock_cryptoki_api.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_module.h"
 
 namespace testing_support {
 
@@ -45,7 +46,7 @@ public:
 
 private:
     ScopedPrefix prefix_;
-    HMODULE module_;
+    TestModule module_;
     mock_p11_log_fn log_;
     mock_p11_clear_log_fn clearLog_;
 };

@@ -312,24 +312,10 @@ TEST_F(SignTest, ATemporaryFileThatCannotBeWrittenOrDeletedFailsTheCall) {
 // could put a link to, or a copy of, a private file there first: the call then fails rather than
 // return those bytes as a signature.
 TEST_F(SignTest, AFolderOthersCanChangeIsRefusedNamingIt) {
-    const struct {
-        const char* name;
-        mode_t mode;
-        uid_t owner;  // 0 keeps the owner; another uid needs root to give away
-        const char* reason;  // empty: the call succeeds
-    } cases[] = {
-        {"writable by others", 0777, 0, "other users can write to the folder"},
-        {"writable by its group", 0770, 0, "other users can write to the folder"},
-        {"of another user", 0755, 4242, "belongs to user 4242"},
-        {"sticky and writable by all", 01777, 0, ""},
-        {"private", 0700, 0, ""},
-    };
-    for (const auto& c : cases) {
-        if (c.owner != 0 && geteuid() != 0) continue;  // only root can hand a folder to another user
-        ASSERT_EQ(chmod(cwdDir.path().c_str(), c.mode), 0) << c.name;
-        if (c.owner != 0) {
-            ASSERT_EQ(chown(cwdDir.path().c_str(), c.owner, static_cast<gid_t>(-1)), 0) << c.name;
-        }
+    for (const auto& c : ts::kFolderStates) {
+        ts::ScopedFolderState state(cwdDir.path(), c);
+        if (!state.applies()) continue;  // only root can hand a folder to another user
+        ASSERT_TRUE(state.made()) << c.name;
         ts::CallResult r = control.Invoke(1, {"hello", "rsa-sha1"});
         if (*c.reason == '\0') {
             EXPECT_EQ(r.hr, S_OK) << c.name << ": " << r.description;
@@ -341,11 +327,7 @@ TEST_F(SignTest, AFolderOthersCanChangeIsRefusedNamingIt) {
         }
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(cwdDir.path() / "Base64.enc"))) << c.name;
         EXPECT_EQ(control.getErrorCode(), "0") << c.name;
-        if (c.owner != 0) {
-            ASSERT_EQ(chown(cwdDir.path().c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
-        }
     }
-    chmod(cwdDir.path().c_str(), 0700);
 }
 
 TEST_F(SignTest, ABase64EncReplacedDuringTheConversionFailsTheCall) {

@@ -62,4 +62,17 @@ void WriteFile(const std::filesystem::path& path, const std::string& content) {
     out << content;
 }
 
+ScopedFolderState::ScopedFolderState(const std::filesystem::path& folder, const FolderState& state)
+    : folder_(folder), applies_(state.owner == 0 || ::geteuid() == 0) {
+    if (!applies_) return;
+    made_ = ::chmod(folder.c_str(), state.mode) == 0 &&
+            (state.owner == 0 || ::chown(folder.c_str(), state.owner, static_cast<gid_t>(-1)) == 0);
+}
+
+ScopedFolderState::~ScopedFolderState() {
+    if (!applies_) return;
+    ::chown(folder_.c_str(), ::geteuid(), static_cast<gid_t>(-1));
+    ::chmod(folder_.c_str(), 0700);
+}
+
 }  // namespace testing_support

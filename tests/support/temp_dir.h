@@ -71,6 +71,40 @@ private:
     mode_t old_;
 };
 
+// A state of the current folder as the check before a file is read back by name judges it: who
+// may change the folder's entries, and the words of the reason it is refused ("" when it is safe).
+struct FolderState {
+    const char* name;
+    mode_t mode;
+    uid_t owner;         // 0 keeps the owner; another uid needs root to give the folder away
+    const char* reason;  // empty: the folder is safe and the call succeeds
+};
+inline constexpr FolderState kFolderStates[] = {
+    {"writable by others", 0777, 0, "other users can write to the folder"},
+    {"writable by its group", 0770, 0, "other users can write to the folder"},
+    {"of another user", 0755, 4242, "belongs to user 4242"},
+    {"sticky and writable by all", 01777, 0, ""},
+    {"private", 0700, 0, ""},
+};
+
+// Puts a folder of the test's own in a state for the scope, then gives it back to this user as
+// 0700. applies() is false for a state only root can make, when this is not root.
+class ScopedFolderState {
+public:
+    ScopedFolderState(const std::filesystem::path& folder, const FolderState& state);
+    ~ScopedFolderState();
+    ScopedFolderState(const ScopedFolderState&) = delete;
+    ScopedFolderState& operator=(const ScopedFolderState&) = delete;
+    bool applies() const { return applies_; }
+    // Whether the folder was put in the state.
+    bool made() const { return made_; }
+
+private:
+    std::filesystem::path folder_;
+    bool applies_;
+    bool made_ = false;
+};
+
 // The permission bits of a file (not following a link), or -1 when it cannot be examined.
 int FileMode(const std::filesystem::path& path);
 

@@ -55,15 +55,9 @@ TEST(TerminalBackend, PasswordIsTypedWithoutEchoAndOkReturnsIt) {
         {"characters, not bytes", "\xC3\xA9\xE2\x82\xAC" "1234569\r", "\xE9\x80" "123456", "PIN: ********\a"},
     };
     for (const auto& c : cases) {
-        int master = -1, slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
-            RunChild(slave, nullptr, c.expected);
-        }
-        close(slave);
+        const testing_support::PtyChild pty = testing_support::StartOnPty([&](int slave) { RunChild(slave, nullptr, c.expected); });
+        const pid_t child = pty.pid;
+        const int master = pty.master;
 
         std::string screen;
         ASSERT_TRUE(ReadUntil(master, screen, "PIN: ")) << screen;  // raw mode is on by now
@@ -97,17 +91,13 @@ TEST(TerminalBackend, AMessageBoxShowsItsIconAsASymbol) {
         {0, "==\r\nPlese Enter PIN"},
     };
     for (const auto& c : cases) {
-        int master = -1, slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
+        const testing_support::PtyChild pty = testing_support::StartOnPty([&](int slave) {
             setsid();
             if (ioctl(slave, TIOCSCTTY, 0) != 0 || !ui::SetBackend("terminal")) _exit(10);
             _exit(MessageBoxA(nullptr, "Plese Enter PIN", "Signing", MB_RETRYCANCEL | c.icon) == IDCANCEL ? 0 : 1);
-        }
-        close(slave);
+        });
+        const pid_t child = pty.pid;
+        const int master = pty.master;
         std::string screen;
         const bool asked = ReadUntil(master, screen, "> ");
         if (asked) {
@@ -124,15 +114,9 @@ TEST(TerminalBackend, AMessageBoxShowsItsIconAsASymbol) {
 }
 
 TEST(TerminalBackend, ASignalThatEndsTheProcessRestoresTheTerminal) {
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(master);
-        RunChild(slave);
-    }
-    close(slave);
+    const testing_support::PtyChild pty = testing_support::StartOnPty([](int slave) { RunChild(slave); });
+    const pid_t child = pty.pid;
+    const int master = pty.master;
     std::string screen;
     const bool shown = ReadUntil(master, screen, "PIN: ");
     kill(child, shown ? SIGTERM : SIGKILL);
@@ -167,15 +151,9 @@ TEST(TerminalBackend, ASignalThatTheProcessSurvivesLeavesThePinUnechoed) {
         {"caught by a handler that returns", SIGINT, [] { signal(SIGINT, NoteSignal); }, "[host handler]"},
     };
     for (const auto& c : cases) {
-        int master = -1, slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
-            RunChild(slave, c.prepare);
-        }
-        close(slave);
+        const testing_support::PtyChild pty = testing_support::StartOnPty([&](int slave) { RunChild(slave, c.prepare); });
+        const pid_t child = pty.pid;
+        const int master = pty.master;
 
         std::string screen;
         bool typed = ReadUntil(master, screen, "PIN: ");
