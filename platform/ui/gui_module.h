@@ -19,6 +19,7 @@ using PFN_CreateGuiBackend = Backend* (*)(std::string* error);
 // Whether DISPLAY names a display at all; without one the module is never loaded.
 bool DisplayNamed();
 // Loads the module (once per process; it stays loaded) and makes a backend; nullptr with *error.
+// The module is loaded only after the display has been seen to open.
 std::unique_ptr<Backend> LoadGuiBackend(std::string* error);
 
 }  // namespace ui

@@ -347,6 +347,16 @@ TEST(GuiDefault, WindowsOnlyWhereThereIsADisplay) {
         ts::ScopedEnv unreachable("DISPLAY", ":bogus");
         ui::ResetFromEnvironment();
         EXPECT_TRUE(ui::CurrentBackendName() == "terminal" || ui::CurrentBackendName() == "none");
+        // A display that cannot be opened is found out without the toolkit, in a fresh process.
+        EXPECT_EXIT(
+            {
+                ui::ResetFromEnvironment();
+                const std::string name = ui::CurrentBackendName();
+                const bool loaded = MapsContain("fltk") || MapsContain("chequesign_ui_gui");
+                std::fprintf(stderr, "backend=%s toolkit loaded=%d\n", name.c_str(), loaded ? 1 : 0);
+                std::_Exit(name != "gui" && !loaded ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "toolkit loaded=0");
     }
     {
         ts::Xvfb x;
