@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "platform/xml/root_scan.h"
 #include "platform/xml/safe_parse.h"
 #include "platform/xml/utf.h"
 
@@ -10,10 +12,13 @@ namespace xmldom {
 
 namespace {
 
-std::u16string Text(const xmlChar* utf8) {
-    if (utf8 == nullptr) return {};
-    std::optional<std::u16string> wide = Utf16Of(reinterpret_cast<const char*>(utf8));
+std::u16string Text(std::string_view utf8) {
+    std::optional<std::u16string> wide = Utf16Of(utf8);
     return wide ? *wide : std::u16string();
+}
+
+std::u16string Text(const xmlChar* utf8) {
+    return utf8 == nullptr ? std::u16string() : Text(std::string_view(reinterpret_cast<const char*>(utf8)));
 }
 
 std::u16string AttributeValue(xmlAttr* attr) {
@@ -71,6 +76,24 @@ const std::u16string* ElementNode::Attribute(std::u16string_view attributeName) 
 }
 
 std::optional<ElementNode> ReadElementTree(std::u16string_view text, int childrenDepth) {
+    if (childrenDepth <= 0) {
+        // Only the root's start tag is wanted: a parse without a tree gives it, unless the text
+        // declares a document type.
+        RootStartTag tag;
+        switch (ScanRootSafely(text, &tag)) {
+            case RootScan::kRefused:
+                return std::nullopt;
+            case RootScan::kAccepted: {
+                ElementNode node;
+                node.name = Text(tag.name);
+                node.namespaceUri = Text(tag.namespaceUri);
+                for (const auto& [name, value] : tag.attributes) node.attributes.emplace_back(Text(name), Text(value));
+                return node;
+            }
+            case RootScan::kHasDocumentType:
+                break;
+        }
+    }
     TreePtr tree = ParseSafely(text);
     if (!tree || !tree->doc) return std::nullopt;
     xmlNode* root = xmlDocGetRootElement(tree->doc.get());

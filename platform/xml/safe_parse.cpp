@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/xml/root_scan.h"
 #include "platform/xml/utf.h"
 
 namespace xmldom {
@@ -208,7 +209,96 @@ bool AllReferencesResolve(xmlDoc* doc) {
     return true;
 }
 
+// The handlers of a parse that builds no tree: the root's start tag is kept, all other content
+// is passed over, and a document type declaration stops the parse.
+struct RootScanState {
+    RootStartTag* root;
+    int depth = 0;
+    bool sawRoot = false;
+    bool hasDocumentType = false;
+};
+
+// The scan running on this thread (a parse calls no other parse's handlers).
+thread_local RootScanState* t_scan = nullptr;
+
+RootScanState& ScanStateOf(void*) { return *t_scan; }
+
+std::string Utf8Text(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
+
+// Without a document type the only entity a value can hold is a predefined or character one.
+// The parser hands an ampersand on as "&#38;" for the tree to turn back; so does this.
+std::string AttributeValueOf(const xmlChar* begin, const xmlChar* end) {
+    constexpr std::string_view kEscapedAmpersand = "&#38;";
+    std::string_view raw(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t at = 0;;) {
+        const std::size_t amp = raw.find(kEscapedAmpersand, at);
+        value.append(raw.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
+        if (amp == std::string_view::npos) return value;
+        value.push_back('&');
+        at = amp + kEscapedAmpersand.size();
+    }
+}
+
+void ScanStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
+                      const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    RootScanState& state = ScanStateOf(ctx);
+    if (state.depth++ > 0 || state.sawRoot) return;
+    state.sawRoot = true;
+    state.root->name = Utf8Text(localname);
+    state.root->namespaceUri = Utf8Text(uri);
+    // Five pointers an attribute: local name, prefix, namespace, value, end of the value.
+    for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        std::string name = a[1] ? Utf8Text(a[1]) + ":" + Utf8Text(a[0]) : Utf8Text(a[0]);
+        state.root->attributes.emplace_back(std::move(name), AttributeValueOf(a[3], a[4]));
+    }
+}
+
+void ScanEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { --ScanStateOf(ctx).depth; }
+
+void ScanDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    ScanStateOf(ctx).hasDocumentType = true;
+    xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
+}
+
+void PassOverText(void*, const xmlChar*, int) {}
+void PassOverMarkup(void*, const xmlChar*) {}
+void PassOverInstruction(void*, const xmlChar*, const xmlChar*) {}
+
 }  // namespace
+
+RootScan ScanRootSafely(std::u16string_view text, RootStartTag* root) {
+    *root = RootStartTag();
+    std::optional<std::string> utf8 = Utf8Of(text);
+    if (!utf8 || utf8->size() > INT_MAX) return RootScan::kRefused;
+    InitParserOnce();
+    ParserCtxtPtr ctxt(xmlNewParserCtxt());
+    if (!ctxt || !ctxt->sax) throw std::bad_alloc();
+    RootScanState state{root};
+    struct ScanScope {
+        explicit ScanScope(RootScanState* scan) : saved(t_scan) { t_scan = scan; }
+        ~ScanScope() { t_scan = saved; }
+        RootScanState* saved;
+    } scope(&state);
+    xmlSAXHandler* sax = ctxt->sax;
+    sax->startElementNs = ScanStartElement;
+    sax->endElementNs = ScanEndElement;
+    sax->internalSubset = ScanDocumentType;
+    sax->characters = PassOverText;
+    sax->ignorableWhitespace = PassOverText;
+    sax->cdataBlock = PassOverText;
+    sax->comment = PassOverMarkup;
+    sax->reference = PassOverMarkup;
+    sax->processingInstruction = PassOverInstruction;
+    // The document node the parser makes is all that is built; it holds no content.
+    XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), utf8->data(), static_cast<int>(utf8->size()), nullptr, "UTF-8",
+                                    kParseOptions));
+    if (state.hasDocumentType) return RootScan::kHasDocumentType;
+    if (!doc || !ctxt->wellFormed || !ctxt->nsWellFormed || !state.sawRoot) return RootScan::kRefused;
+    return RootScan::kAccepted;
+}
 
 TreePtr ParseSafely(std::u16string_view text) {
     std::optional<std::string> utf8 = Utf8Of(text);
