@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
-#include <fstream>
-#include <sstream>
 
 #include "platform/files/unique_fd.h"
 #include "platform/xml/utf.h"
@@ -32,21 +30,16 @@ std::optional<std::string> Utf8Of(std::u16string_view text, std::string* error) 
 std::string DisplayName(const std::string& file) { return file == "-" ? "standard input" : file; }
 
 std::optional<std::u16string> ReadText(const std::string& file, std::string* error) {
-    std::string bytes;
-    if (file == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        bytes = all.str();
-        if (std::cin.bad()) return *error = "cannot read standard input", std::nullopt;
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return *error = "cannot read " + file + ": " + std::strerror(errno), std::nullopt;
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (in.bad()) return *error = "cannot read " + file + ": " + std::strerror(errno), std::nullopt;
-        bytes = std::move(all).str();
+    files::UniqueFd opened;
+    if (file != "-") {
+        opened.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!opened) return *error = "cannot read " + file + ": " + std::strerror(errno), std::nullopt;
     }
-    std::string_view view(bytes);
+    // A file of any size: the parser, not the reader, says what is too large.
+    files::ReadResult read = files::ReadAll(file == "-" ? STDIN_FILENO : opened.get(), SIZE_MAX);
+    if (read.error != 0)
+        return *error = "cannot read " + DisplayName(file) + ": " + std::strerror(read.error), std::nullopt;
+    std::string_view view(read.bytes);
     if (view.starts_with(kUtf8Bom)) view.remove_prefix(kUtf8Bom.size());
     std::optional<std::u16string> text = xmldom::Utf16Of(view);
     if (!text) *error = DisplayName(file) + " is not UTF-8 text";
