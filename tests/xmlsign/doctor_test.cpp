@@ -66,6 +66,23 @@ TEST_F(XmlsignDoctor, SoftHsmTokenIsReportedOk) {
         << json.out;
 }
 
+// The card signs without the key-file classes, so their absence warns; the signer's own classes fail.
+TEST_F(XmlsignDoctor, AMissingClassFailsUnlessOnlyKeyFilesNeedIt) {
+    testing_support::SoftHsmToken token(true, 365);
+    SetModule(testing_support::kSoftHsmModule);
+    RunOrThrow(kBin + "regsvr /u " + kLib + "KeyFileSigner.so " + kLib + "CommonDialog.so");
+    testing_support::CommandResult r = Doctor();
+    EXPECT_TRUE(HasLine(r.out, "WARN key-file signer: ", "is not registered")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "WARN Open-file dialog: ", "signing with a key file cannot work")) << r.out;
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+
+    RunOrThrow(kBin + "regsvr /u " + kLib + "Base64Lib.so");
+    r = Doctor();
+    EXPECT_TRUE(HasLine(r.out, "FAIL Base64Lib: ", "is not registered")) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
+}
+
 TEST_F(XmlsignDoctor, CertificateThatExpiresSoonIsFlagged) {
     testing_support::SoftHsmToken token(true, 30);
     SetModule(testing_support::kSoftHsmModule);

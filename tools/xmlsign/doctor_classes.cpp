@@ -27,6 +27,7 @@ struct NeededClass {
     const char* role;
     std::string progId;  // empty: found by class identifier
     std::string clsid;
+    bool keyFileOnly = false;  // only signing with a key file needs it; a card signs without it
 };
 
 std::string ClassIdOf(const NeededClass& c, std::string* why) {
@@ -42,28 +43,33 @@ std::string ClassIdOf(const NeededClass& c, std::string* why) {
 
 void CheckClass(DoctorReport& report, const NeededClass& c) {
     const std::string topic = c.role;
+    // A class that only key files need is a warning: signing with the smart card still works.
+    auto problem = [&](const std::string& text) {
+        if (c.keyFileOnly) return report.Warn(topic, text + "; signing with a key file cannot work");
+        report.Fail(topic, text);
+    };
     std::string why;
     const std::string clsid = ClassIdOf(c, &why);
-    if (clsid.empty()) return report.Fail(topic, why);
+    if (clsid.empty()) return problem(why);
     const std::string name = c.progId.empty() ? clsid : c.progId + " " + clsid;
     std::optional<std::string> module =
         registry::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32");
     if (!module || module->empty())
-        return report.Fail(topic, name + " is not registered (no HKCR\\CLSID\\" + clsid + "\\InprocServer32)");
+        return problem(name + " is not registered (no HKCR\\CLSID\\" + clsid + "\\InprocServer32)");
     std::error_code ec;
     if (module->find('/') != std::string::npos && !std::filesystem::exists(*module, ec))
-        return report.Fail(topic, name + " is registered with " + *module + ", which does not exist");
+        return problem(name + " is registered with " + *module + ", which does not exist");
     HMODULE loaded = LoadLibraryA(module->c_str());  // stays loaded: the modules expect to live on
-    if (loaded == nullptr) return report.Fail(topic, name + ": " + loader::LastError());
+    if (loaded == nullptr) return problem(name + ": " + loader::LastError());
     if (GetProcAddress(loaded, "DllGetClassObject") == nullptr)
-        return report.Fail(topic, name + ": " + *module + " has no DllGetClassObject");
+        return problem(name + ": " + *module + " has no DllGetClassObject");
     com::ComPtr<IClassFactory> factory;
     CLSID id{};
     GuidFromString(clsid, &id);
     if (HRESULT hr = CoGetClassObject(id, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void());
         FAILED(hr) || !factory)
-        return report.Fail(topic, name + ": " + *module + " loads but does not serve the class (" +
-                                      com::HexHResult(hr) + " " + com::DescribeHResult(hr) + ")");
+        return problem(name + ": " + *module + " loads but does not serve the class (" + com::HexHResult(hr) +
+                       " " + com::DescribeHResult(hr) + ")");
     report.Ok(topic, name + " in " + *module);
 }
 
@@ -84,8 +90,8 @@ void CheckRegistration(DoctorReport& report) {
         {"control", "", GuidToString(signing_ids::kControlClsid)},
         {"Base64Lib", base64lib::kProgId, ""},
         {"DOM", "", kDomDocumentClsid},
-        {"key-file signer", keyfilesigner::kProgId, ""},
-        {"Open-file dialog", commondialog::kProgId, ""},
+        {"key-file signer", keyfilesigner::kProgId, "", true},
+        {"Open-file dialog", commondialog::kProgId, "", true},
         {"signer", signer_client::kProgId, ""},
     };
     for (const NeededClass& c : classes) CheckClass(report, c);
