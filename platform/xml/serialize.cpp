@@ -2,6 +2,7 @@
 
 #include <libxml/xmlsave.h>
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -13,29 +14,36 @@ namespace {
 
 constexpr std::string_view kNodeSeparator = "\r\n";
 
-struct BufferFree {
-    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
-};
 struct SaveCtxtClose {
     void operator()(xmlSaveCtxt* ctxt) const { xmlSaveClose(ctxt); }
 };
+
+// libxml2 writes each top-level node through this, straight onto the end of the text.
+int AppendTo(void* context, const char* bytes, int length) {
+    try {
+        static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(length));
+        return length;
+    } catch (...) {
+        return -1;  // out of memory: the writer fails, and so does the serialization
+    }
+}
 
 }  // namespace
 
 std::optional<std::string> SerializeUtf8(const Tree& tree) {
     if (!tree.doc) return std::string();
-    std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
-    if (!buffer) return std::nullopt;
-    std::unique_ptr<xmlSaveCtxt, SaveCtxtClose> save(xmlSaveToBuffer(buffer.get(), "UTF-8", 0));
-    if (!save) return std::nullopt;
     std::optional<std::string> out = Utf8Of(tree.declaration);
     if (!out) return std::nullopt;
+    // The text comes out about as large as it went in: room for it once, no copies as it grows.
+    out->reserve(out->size() + tree.sourceBytes + tree.sourceBytes / 64 + 64);
+    std::unique_ptr<xmlSaveCtxt, SaveCtxtClose> save(xmlSaveToIO(AppendTo, nullptr, &*out, "UTF-8", 0));
+    if (!save) return std::nullopt;
     for (xmlNode* node = tree.doc->children; node != nullptr; node = node->next) {
-        if (xmlSaveTree(save.get(), node) < 0 || xmlSaveFlush(save.get()) < 0) return std::nullopt;
+        // The node before was flushed whole, so the separator lands between the two.
         if (!out->empty()) out->append(kNodeSeparator);
-        out->append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
-        xmlBufferEmpty(buffer.get());
+        if (xmlSaveTree(save.get(), node) < 0 || xmlSaveFlush(save.get()) < 0) return std::nullopt;
     }
+    save.reset();
     return out;
 }
 

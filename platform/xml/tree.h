@@ -3,6 +3,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 struct Tree {
     XmlDocPtr doc;                // null for an empty document
     std::u16string declaration;  // the source's XML declaration as written; empty when it had none
+    std::size_t sourceBytes = 0;  // the UTF-8 size of the text it was parsed from: about its text's size
 };
 using TreePtr = std::shared_ptr<Tree>;
 

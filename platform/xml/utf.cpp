@@ -27,8 +27,7 @@ char* PutUtf8(char32_t c, char* p) {
 
 }  // namespace
 
-std::optional<std::string> Utf8Of(std::u16string_view text) {
-    // Sized first, so the result is allocated once and written in place.
+std::optional<size_t> Utf8SizeOf(std::u16string_view text) {
     size_t size = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -46,17 +45,39 @@ std::optional<std::string> Utf8Of(std::u16string_view text) {
             size += 3;
         }
     }
-    std::string out(size, '\0');
-    char* p = out.data();
-    for (size_t i = 0; i < text.size(); ++i) {
+    return size;
+}
+
+size_t EncodeUtf8(std::u16string_view text, size_t* from, char* out, size_t room) {
+    char* p = out;
+    char* const end = out + room;
+    size_t i = *from;
+    while (i < text.size()) {
         char32_t c = text[i];
         if (c < 0x80) {
+            if (p == end) break;
             *p++ = static_cast<char>(c);
+            ++i;
             continue;
         }
-        if (IsHighSurrogate(c)) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const bool pair = IsHighSurrogate(c);
+        const size_t bytes = pair ? 4 : c < 0x800 ? 2 : 3;
+        if (static_cast<size_t>(end - p) < bytes) break;
+        if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
         p = PutUtf8(c, p);
+        i += pair ? 2 : 1;
     }
+    *from = i;
+    return static_cast<size_t>(p - out);
+}
+
+std::optional<std::string> Utf8Of(std::u16string_view text) {
+    // Sized first, so the result is allocated once and written in place.
+    const std::optional<size_t> size = Utf8SizeOf(text);
+    if (!size) return std::nullopt;
+    std::string out(*size, '\0');
+    size_t from = 0;
+    EncodeUtf8(text, &from, out.data(), out.size());
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/xml/element_tree.h"
@@ -15,6 +16,8 @@ struct RootCase {
     std::u16string text;
     xmldom::RootScan scan;
 };
+
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
 
 std::u16string Nested(int depth) {
     std::u16string text;
