@@ -48,6 +48,9 @@ TEST_F(DomDocument, LargeAndDeepDocumentsLoad) {
     for (int i = 0; i < 2000; ++i) deep += "<a>";
     deep += "x";
     for (int i = 0; i < 2000; ++i) deep += "</a>";
+    // Characters of one to four bytes in UTF-8, so the parser's reads end beside each width.
+    std::string mixed;
+    for (int i = 0; i < 50000; ++i) mixed += "x\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";
     const struct {
         const char* name;
         std::string text;
@@ -57,6 +60,7 @@ TEST_F(DomDocument, LargeAndDeepDocumentsLoad) {
         {"CDATA section", "<doc><![CDATA[" + big + "]]></doc>"},
         {"comment", "<doc><!--" + big + "--></doc>"},
         {"attribute value", "<doc image=\"" + big + "\"/>"},
+        {"characters of every width", "<doc a=\"" + mixed + "\">" + mixed + "<!--" + mixed + "--></doc>"},
     };
     for (const auto& c : cases) {
         com::ComPtr<IXMLDOMDocument> doc = NewDocument();
