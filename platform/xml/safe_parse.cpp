@@ -23,7 +23,7 @@ namespace xmldom {
 namespace {
 
 // Without XML_PARSE_NOENT, DTDLOAD and DTDATTR nothing outside the text is read. XML_PARSE_HUGE
-// lifts libxml2's limits on depth (to 2048) and on the size of texts, comments and attribute
+// lifts libxml2's limits on depth and on the size of texts, comments and attribute
 // values, which people do sign (a scanned image in base64); it also switches off libxml2's guard
 // against entity amplification, so the parser gets ours (ExpansionGuard). The text is already
 // decoded, so the encoding its declaration names is only a label: XML_PARSE_IGNORE_ENC.
