@@ -209,29 +209,12 @@ bool AllReferencesResolve(xmlDoc* doc) {
     return true;
 }
 
-// The text as the parser reads it: UTF-8, made a piece at a time as the parser asks for more, so
-// that no whole copy of the text in UTF-8 (nor libxml2's own copy of that) stands beside the tree.
-struct TextSource {
-    std::u16string_view text;
-    std::size_t at = 0;
-};
-
-int ReadPiece(void* context, char* buffer, int length) {
-    auto* source = static_cast<TextSource*>(context);
-    const std::size_t written = EncodeUtf8(source->text, &source->at, buffer, static_cast<std::size_t>(length));
-    // A buffer too small for the next character would otherwise read as the end of the text.
-    if (written == 0 && source->at < source->text.size()) return -1;
-    return static_cast<int>(written);
-}
-
-// The document libxml2 makes of text with the safe settings; null when it is not well-formed.
-// The caller has checked that the text converts (Utf8SizeOf).
-xmlDoc* ReadDocument(xmlParserCtxt* ctxt, std::u16string_view text) {
-    // Read from memory, libxml2 passes over one byte order mark at the start when it switches to
-    // UTF-8; read in pieces, it has none in hand yet at that moment, so it is passed over here.
-    TextSource source{text, text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0};
+// The document libxml2 makes of the UTF-8 text with the safe settings; null when it is not
+// well-formed. The text is read from memory as a whole: read in pieces, libxml2 2.9 misreads a
+// name that crosses the end of a piece.
+xmlDoc* ReadDocument(xmlParserCtxt* ctxt, const std::string& utf8) {
     // The text is already decoded: it is read as UTF-8, whatever its declaration names.
-    return xmlCtxtReadIO(ctxt, ReadPiece, nullptr, &source, nullptr, "UTF-8", kParseOptions);
+    return xmlCtxtReadMemory(ctxt, utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kParseOptions);
 }
 
 // The handlers of a parse that builds no tree: the root's start tag is kept, all other content
@@ -296,8 +279,8 @@ void PassOverInstruction(void*, const xmlChar*, const xmlChar*) {}
 
 RootScan ScanRootSafely(std::u16string_view text, RootStartTag* root) {
     *root = RootStartTag();
-    const std::optional<std::size_t> bytes = Utf8SizeOf(text);
-    if (!bytes || *bytes > INT_MAX) return RootScan::kRefused;
+    const std::optional<std::string> utf8 = Utf8Of(text);
+    if (!utf8 || utf8->size() > INT_MAX) return RootScan::kRefused;
     InitParserOnce();
     ParserCtxtPtr ctxt(xmlNewParserCtxt());
     if (!ctxt || !ctxt->sax) throw std::bad_alloc();
@@ -318,24 +301,24 @@ RootScan ScanRootSafely(std::u16string_view text, RootStartTag* root) {
     sax->reference = PassOverMarkup;
     sax->processingInstruction = PassOverInstruction;
     // The document node the parser makes is all that is built; it holds no content.
-    XmlDocPtr doc(ReadDocument(ctxt.get(), text));
+    XmlDocPtr doc(ReadDocument(ctxt.get(), *utf8));
     if (state.hasDocumentType) return RootScan::kHasDocumentType;
     if (!doc || !ctxt->wellFormed || !ctxt->nsWellFormed || !state.sawRoot) return RootScan::kRefused;
     return RootScan::kAccepted;
 }
 
 TreePtr ParseSafely(std::u16string_view text) {
-    const std::optional<std::size_t> bytes = Utf8SizeOf(text);
-    if (!bytes || *bytes > INT_MAX) return nullptr;
+    const std::optional<std::string> utf8 = Utf8Of(text);
+    if (!utf8 || utf8->size() > INT_MAX) return nullptr;
     InitParserOnce();
     ParserCtxtPtr ctxt(xmlNewParserCtxt());
     if (!ctxt || !ctxt->sax) throw std::bad_alloc();
-    ExpansionGuard guard(ctxt.get(), *bytes + kExpansionAllowance);
+    ExpansionGuard guard(ctxt.get(), utf8->size() + kExpansionAllowance);
     if (!guard.getEntity || !guard.getParameterEntity) return nullptr;
     XmlDocPtr doc;
     {
         GuardScope scope(guard);
-        doc.reset(ReadDocument(ctxt.get(), text));
+        doc.reset(ReadDocument(ctxt.get(), *utf8));
     }
     // A namespace error (an undeclared prefix, an attribute given twice under two prefixes of
     // one namespace) leaves a text that no namespace-aware reader accepts.
@@ -344,7 +327,7 @@ TreePtr ParseSafely(std::u16string_view text) {
     auto tree = std::make_shared<Tree>();
     tree->doc = std::move(doc);
     tree->declaration = DeclarationOf(text);
-    tree->sourceBytes = *bytes;
+    tree->sourceBytes = utf8->size();
     return tree;
 }
 

@@ -25,8 +25,7 @@ char* PutUtf8(char32_t c, char* p) {
     return p;
 }
 
-}  // namespace
-
+// The size of Utf8Of's result; nullopt when the text holds an unpaired surrogate.
 std::optional<size_t> Utf8SizeOf(std::u16string_view text) {
     size_t size = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -48,6 +47,8 @@ std::optional<size_t> Utf8SizeOf(std::u16string_view text) {
     return size;
 }
 
+// Writes the UTF-8 form of text from *from on into out, as many whole characters as room holds,
+// moves *from past them and gives the bytes written. For a text Utf8SizeOf accepts.
 size_t EncodeUtf8(std::u16string_view text, size_t* from, char* out, size_t room) {
     char* p = out;
     char* const end = out + room;
@@ -70,6 +71,8 @@ size_t EncodeUtf8(std::u16string_view text, size_t* from, char* out, size_t room
     *from = i;
     return static_cast<size_t>(p - out);
 }
+
+}  // namespace
 
 std::optional<std::string> Utf8Of(std::u16string_view text) {
     // Sized first, so the result is allocated once and written in place.

@@ -11,11 +11,6 @@ namespace xmldom {
 
 // nullopt when the text holds an unpaired surrogate.
 std::optional<std::string> Utf8Of(std::u16string_view text);
-// The size of Utf8Of's result; nullopt when the text holds an unpaired surrogate.
-std::optional<size_t> Utf8SizeOf(std::u16string_view text);
-// Writes the UTF-8 form of text from *from on into out, as many whole characters as room holds,
-// moves *from past them and gives the bytes written. For a text Utf8SizeOf accepts.
-size_t EncodeUtf8(std::u16string_view text, size_t* from, char* out, size_t room);
 // nullopt when the bytes are not valid UTF-8.
 std::optional<std::u16string> Utf16Of(std::string_view utf8);
 // Utf16Of appended to text; false (text as it was) when the bytes are not valid UTF-8.
