@@ -32,6 +32,10 @@ public:
     std::u16string XMLSign(std::u16string& dataToBeSignXML, const std::u16string& keyStoreType);
     // The code of the latest failure of the component (0 before the first).
     LONG getErrorCode() const;
+    // The host's own BSTR of the text that the next XMLSign is given, for as long as the host
+    // holds it unchanged: loading the document reads it instead of a fresh copy of a large text.
+    // Null (the default) when there is none.
+    void UseHostText(BSTR text) { hostText = text; }
 
 private:
     friend class clsXMLsigningTestAccess;
@@ -66,6 +70,7 @@ private:
     // same call so that the text is parsed once (the same parser, the same settings, the same
     // text); the Id step takes it, or parses for itself when called alone.
     com::ComPtr<IXMLDOMDocument> checkedInput;
+    BSTR hostText = nullptr;  // see UseHostText; not owned
 };
 
 }  // namespace signer

@@ -1,4 +1,6 @@
 // The two steps of a signing call that check the input and choose the signer.
+#include <string_view>
+
 #include "platform/com_services/com_ptr.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/ucase.h"
@@ -30,7 +32,14 @@ bool clsXMLsigning::CheckInputData(const std::u16string& document) {
     try {
         com::ComPtr<IXMLDOMDocument> dom = NewDomDocument();
         VARIANT_BOOL loaded = VARIANT_FALSE;
-        CheckDom(dom->loadXML(com::BStr(document).get(), &loaded));
+        // The host's BSTR serves when it holds this very text; a copy only otherwise.
+        com::BStr copy;
+        BSTR text = hostText;
+        if (text == nullptr || std::u16string_view(text, SysStringLen(text)) != document) {
+            copy = com::BStr(document);
+            text = copy.get();
+        }
+        CheckDom(dom->loadXML(text, &loaded));
         if (loaded == VARIANT_FALSE) {
             glngErrorNumber = signer_status::kInvalidDocument;
             return false;

@@ -34,6 +34,12 @@ std::u16string SignThrough(clsXMLsigning& signing, BSTR* dataToBeSignXML, BSTR* 
     const std::u16string_view original = text::View(*dataToBeSignXML);
     const std::u16string keyStore(text::View(keyStoreType ? *keyStoreType : nullptr));
     std::u16string result;
+    // The pipeline may read the host's BSTR in place of the copy while this call runs.
+    struct HostText {
+        explicit HostText(clsXMLsigning& s, BSTR text) : signing(s) { signing.UseHostText(text); }
+        ~HostText() { signing.UseHostText(nullptr); }
+        clsXMLsigning& signing;
+    } hostText(signing, *dataToBeSignXML);
     try {
         result = signing.XMLSign(document, keyStore);
     } catch (...) {
