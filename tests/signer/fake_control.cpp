@@ -1,9 +1,8 @@
 #include "tests/signer/fake_control.h"
 
-#include <sstream>
-
 #include "signing/identities.h"
 #include "tests/support/com_registration.h"
+#include "tests/support/lines.h"
 
 FakeControl::FakeControl() : module_(Path()) {
     reset = module_.Function<fake_signing_reset_fn>("fake_signing_reset");
@@ -20,9 +19,4 @@ void FakeControl::Register() {
                                           Path());
 }
 
-std::vector<std::string> FakeControl::Log() const {
-    std::vector<std::string> lines;
-    std::istringstream in(log_());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> FakeControl::Log() const { return testing_support::SplitLines(log_()); }

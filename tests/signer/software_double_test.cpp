@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
@@ -18,6 +17,7 @@
 #include "tests/fakes/fake_keyfilesigner_api.h"
 #include "tests/signer/software_fixture.h"
 #include "tests/support/com_registration.h"
+#include "tests/support/lines.h"
 #include "tests/support/test_module.h"
 
 namespace {
@@ -44,12 +44,7 @@ public:
     ~FakeSigner() { reset(); }
     static std::string Path() { return std::string(CS_BUILD_DIR) + "/tests/fakes/fake_keyfilesigner.so"; }
     void Register() { testing_support::RegisterClassEntries(keyfilesigner::kProgId, keyfilesigner::kClsid, Path()); }
-    Lines Log() const {
-        Lines lines;
-        std::istringstream in(log_());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    Lines Log() const { return testing_support::SplitLines(log_()); }
 
     fake_keyfilesigner_reset_fn reset;
     fake_keyfilesigner_answer_fn answer;

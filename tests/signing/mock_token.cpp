@@ -1,9 +1,9 @@
 #include "tests/signing/mock_token.h"
 
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/registry/registry.h"
+#include "tests/support/lines.h"
 
 namespace testing_support {
 
@@ -42,12 +42,7 @@ MockToken::MockToken(const char* variant) : module_(MockModulePath(variant)) {
 
 MockToken::~MockToken() { reset(); }
 
-std::vector<std::string> MockToken::Calls() const {
-    std::vector<std::string> calls;
-    std::istringstream in(log_());
-    for (std::string line; std::getline(in, line);) calls.push_back(line);
-    return calls;
-}
+std::vector<std::string> MockToken::Calls() const { return testing_support::SplitLines(log_()); }
 
 std::vector<std::string> MockToken::Names() const {
     std::vector<std::string> names;

@@ -1,16 +1,8 @@
 #include "tests/support/ui_script.h"
 
-#include <sstream>
+#include "tests/support/lines.h"
 
 namespace testing_support {
-
-namespace {
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-}
-}  // namespace
 
 UiScript::UiScript(const std::vector<std::string>& lines)
     : ui_("CHEQUESIGN_UI", "script:" + dir_.str() + "/answers.txt"),
@@ -18,12 +10,7 @@ UiScript::UiScript(const std::vector<std::string>& lines)
     WriteFile(dir_.path() / "answers.txt", JoinLines(lines));
 }
 
-std::vector<std::string> UiScript::Transcript() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFile(TranscriptPath()));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> UiScript::Transcript() const { return SplitLines(ReadFile(TranscriptPath())); }
 
 std::vector<std::string> UiScript::Shown(const std::string& text) const {
     std::vector<std::string> hits;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui/service.h"
+#include "tests/support/lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace ui_test {
@@ -26,12 +26,7 @@ protected:
     std::string scriptPath() const { return (dir_.path() / "script").string(); }
     std::string logPath() const { return (dir_.path() / "transcript").string(); }
 
-    std::vector<std::string> Transcript() const {
-        std::vector<std::string> lines;
-        std::istringstream in(testing_support::ReadFile(logPath()));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Transcript() const { return testing_support::SplitLines(TranscriptText()); }
     std::string TranscriptText() const { return testing_support::ReadFile(logPath()); }
 
     testing_support::TempDir dir_;
