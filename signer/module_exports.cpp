@@ -41,24 +41,20 @@ CS_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
 CS_EXPORT HRESULT DllCanUnloadNow() { return com::CanUnloadNow(); }
 
 CS_EXPORT HRESULT DllRegisterServer() {
-    return com::Guarded(
-        [] {
-            if (!RegisterOwnTypeLib()) return SELFREG_E_TYPELIB;
-            if (FAILED(com::RegisterClass(Registration()))) {
-                UnregisterOwnTypeLib();  // no half registration left behind
-                return SELFREG_E_CLASS;
-            }
-            return S_OK;
-        },
-        SELFREG_E_CLASS, SELFREG_E_CLASS);
+    return com::RegistrationExport([] {
+        if (!RegisterOwnTypeLib()) return SELFREG_E_TYPELIB;
+        if (FAILED(com::RegisterClass(Registration()))) {
+            UnregisterOwnTypeLib();  // no half registration left behind
+            return SELFREG_E_CLASS;
+        }
+        return S_OK;
+    });
 }
 
 CS_EXPORT HRESULT DllUnregisterServer() {
-    return com::Guarded(
-        [] {
-            const bool classGone = SUCCEEDED(com::UnregisterClass(Registration()));
-            if (!UnregisterOwnTypeLib()) return SELFREG_E_TYPELIB;
-            return classGone ? S_OK : SELFREG_E_CLASS;
-        },
-        SELFREG_E_CLASS, SELFREG_E_CLASS);
+    return com::RegistrationExport([] {
+        const bool classGone = SUCCEEDED(com::UnregisterClass(Registration()));
+        if (!UnregisterOwnTypeLib()) return SELFREG_E_TYPELIB;
+        return classGone ? S_OK : SELFREG_E_CLASS;
+    });
 }

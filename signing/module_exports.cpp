@@ -1,6 +1,6 @@
 // The module's exports: its class objects, whether it may go, and its self-registration.
-#include "platform/com/boundary.h"
 #include "platform/com/object.h"
+#include "platform/com_services/class_module.h"
 #include "platform/framework/ole_module.h"
 #include "signing/identities.h"
 
@@ -9,8 +9,7 @@ framework::ModuleState& Module() { return framework::ThisModuleState(); }
 }  // namespace
 
 CS_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return com::Guarded([&] { return framework::GetClassObject(Module(), clsid, iid, object); }, E_OUTOFMEMORY,
-                        E_UNEXPECTED);
+    return com::ClassObjectExport([&] { return framework::GetClassObject(Module(), clsid, iid, object); });
 }
 
 CS_EXPORT HRESULT DllCanUnloadNow() {
@@ -18,21 +17,17 @@ CS_EXPORT HRESULT DllCanUnloadNow() {
 }
 
 CS_EXPORT HRESULT DllRegisterServer() {
-    return com::Guarded(
-        [] {
-            if (!framework::RegisterTypeLib(Module(), signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
-            if (!framework::UpdateRegistryAll(Module(), true)) return SELFREG_E_CLASS;
-            return S_OK;
-        },
-        SELFREG_E_CLASS, SELFREG_E_CLASS);
+    return com::RegistrationExport([] {
+        if (!framework::RegisterTypeLib(Module(), signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
+        if (!framework::UpdateRegistryAll(Module(), true)) return SELFREG_E_CLASS;
+        return S_OK;
+    });
 }
 
 CS_EXPORT HRESULT DllUnregisterServer() {
-    return com::Guarded(
-        [] {
-            if (!framework::UnregisterTypeLib(signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
-            if (!framework::UpdateRegistryAll(Module(), false)) return SELFREG_E_CLASS;
-            return S_OK;
-        },
-        SELFREG_E_CLASS, SELFREG_E_CLASS);
+    return com::RegistrationExport([] {
+        if (!framework::UnregisterTypeLib(signing_ids::kTypeLibId)) return SELFREG_E_TYPELIB;
+        if (!framework::UpdateRegistryAll(Module(), false)) return SELFREG_E_CLASS;
+        return S_OK;
+    });
 }

@@ -3,6 +3,7 @@
 
 #include "platform/com/boundary.h"
 #include "platform/com/interfaces.h"
+#include "platform/com_services/class_module.h"
 #include "platform/loader/loader.h"
 #include "platform/xml/dom_class.h"
 
@@ -13,8 +14,7 @@ std::string ThisModulePath() { return loader::ModulePathOf(reinterpret_cast<cons
 }  // namespace
 
 CS_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return com::Guarded([&] { return xmldom::GetDocumentClassObject(clsid, iid, object); }, E_OUTOFMEMORY,
-                        E_UNEXPECTED);
+    return com::ClassObjectExport([&] { return xmldom::GetDocumentClassObject(clsid, iid, object); });
 }
 
 CS_EXPORT HRESULT DllCanUnloadNow() {
@@ -22,15 +22,12 @@ CS_EXPORT HRESULT DllCanUnloadNow() {
 }
 
 CS_EXPORT HRESULT DllRegisterServer() {
-    return com::Guarded(
-        [] {
-            const std::string path = ThisModulePath();
-            return path.empty() ? SELFREG_E_CLASS : xmldom::RegisterDocumentClass(path);
-        },
-        SELFREG_E_CLASS, SELFREG_E_CLASS);
+    return com::RegistrationExport([] {
+        const std::string path = ThisModulePath();
+        return path.empty() ? SELFREG_E_CLASS : xmldom::RegisterDocumentClass(path);
+    });
 }
 
 CS_EXPORT HRESULT DllUnregisterServer() {
-    return com::Guarded([] { return xmldom::UnregisterDocumentClass(ThisModulePath()); }, SELFREG_E_CLASS,
-                        SELFREG_E_CLASS);
+    return com::RegistrationExport([] { return xmldom::UnregisterDocumentClass(ThisModulePath()); });
 }

@@ -9,20 +9,34 @@
 
 namespace com {
 
+// The body of a module's DllGetClassObject: out of memory is E_OUTOFMEMORY, anything else
+// thrown E_UNEXPECTED.
+template <class Body>
+HRESULT ClassObjectExport(Body body) noexcept {
+    return Guarded(body, E_OUTOFMEMORY, E_UNEXPECTED);
+}
+
+// The body of a module's DllRegisterServer or DllUnregisterServer: anything thrown is
+// SELFREG_E_CLASS.
+template <class Body>
+HRESULT RegistrationExport(Body body) noexcept {
+    return Guarded(body, SELFREG_E_CLASS, SELFREG_E_CLASS);
+}
+
 // DllGetClassObject of a module serving T under clsid.
 template <class T>
 HRESULT ModuleClassObject(REFCLSID requested, REFCLSID clsid, REFIID iid, void** object) noexcept {
-    return Guarded([&] { return GetClassObject<T>(requested, clsid, iid, object); }, E_OUTOFMEMORY, E_UNEXPECTED);
+    return ClassObjectExport([&] { return GetClassObject<T>(requested, clsid, iid, object); });
 }
 
 // DllRegisterServer and DllUnregisterServer of a module whose registration make() gives.
 template <class Make>
 HRESULT RegisterModuleClass(Make make) noexcept {
-    return Guarded([&] { return RegisterClass(make()); }, SELFREG_E_CLASS, SELFREG_E_CLASS);
+    return RegistrationExport([&] { return RegisterClass(make()); });
 }
 template <class Make>
 HRESULT UnregisterModuleClass(Make make) noexcept {
-    return Guarded([&] { return UnregisterClass(make()); }, SELFREG_E_CLASS, SELFREG_E_CLASS);
+    return RegistrationExport([&] { return UnregisterClass(make()); });
 }
 
 }  // namespace com
