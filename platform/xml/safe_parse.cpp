@@ -229,8 +229,6 @@ struct RootScanState {
 // The scan running on this thread (a parse calls no other parse's handlers).
 thread_local RootScanState* t_scan = nullptr;
 
-RootScanState& ScanStateOf(void*) { return *t_scan; }
-
 std::string Utf8Text(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
 // Without a document type the only entity a value can hold is a predefined or character one.
@@ -249,9 +247,9 @@ std::string AttributeValueOf(const xmlChar* begin, const xmlChar* end) {
     }
 }
 
-void ScanStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
+void ScanStartElement(void*, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
                       const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-    RootScanState& state = ScanStateOf(ctx);
+    RootScanState& state = *t_scan;
     if (state.depth++ > 0 || state.sawRoot) return;
     state.sawRoot = true;
     state.root->name = Utf8Text(localname);
@@ -264,10 +262,10 @@ void ScanStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const
     }
 }
 
-void ScanEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { --ScanStateOf(ctx).depth; }
+void ScanEndElement(void*, const xmlChar*, const xmlChar*, const xmlChar*) { --t_scan->depth; }
 
 void ScanDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    ScanStateOf(ctx).hasDocumentType = true;
+    t_scan->hasDocumentType = true;
     xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
 }
 
