@@ -8,13 +8,17 @@
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/unique_fd.h"
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "components/keyfilesigner/key_kind.h"
 #include "components/keyfilesigner/library_context.h"
+#include "components/keyfilesigner/rsa_sha1.h"
 #include "components/keyfilesigner/secret_text.h"
 
 namespace keyfilesigner {
@@ -80,42 +84,34 @@ using BagStack = std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), decltype([](STACK_OF(
                                  })>;
 using P8Ptr = std::unique_ptr<PKCS8_PRIV_KEY_INFO, OpenSslFree<PKCS8_PRIV_KEY_INFO, PKCS8_PRIV_KEY_INFO_free>>;
 
-// What the file holds: its first private key and its certificates.
+// What the file holds: its certificates, and its key bags in file order. The keys are decrypted
+// only when they are tried, so a match early in the file costs one decryption.
 struct Contents {
-    PkeyPtr key;
+    std::vector<BagStack> safes;                 // own the bags below
+    std::vector<const PKCS12_SAFEBAG*> keyBags;
     std::vector<X509Ptr> certificates;
 };
 
-// One bag into contents; false when it cannot be decrypted or decoded. The key bags are
-// decrypted in our own context: PKCS12_parse would look for their cipher in the default one.
-bool TakeBag(OSSL_LIB_CTX* context, const PKCS12_SAFEBAG* bag, PasswordForm password, Contents* contents) {
+// One bag into contents; false when a certificate cannot be decoded.
+bool TakeBag(const PKCS12_SAFEBAG* bag, Contents* contents) {
     switch (PKCS12_SAFEBAG_get_nid(bag)) {
         case NID_keyBag:
-        case NID_pkcs8ShroudedKeyBag: {
-            if (contents->key) return true;  // the first key is the one used
-            P8Ptr owned;
-            const PKCS8_PRIV_KEY_INFO* p8 = PKCS12_SAFEBAG_get0_p8inf(bag);
-            if (PKCS12_SAFEBAG_get_nid(bag) == NID_pkcs8ShroudedKeyBag) {
-                owned.reset(PKCS12_decrypt_skey_ex(bag, password.text, password.length, context, nullptr));
-                p8 = owned.get();
-            }
-            if (p8 == nullptr) return false;
-            contents->key.reset(EVP_PKCS82PKEY_ex(p8, context, nullptr));
-            return contents->key != nullptr;
-        }
+        case NID_pkcs8ShroudedKeyBag:
+            contents->keyBags.push_back(bag);
+            return true;
         case NID_certBag:
             if (PKCS12_SAFEBAG_get_bag_nid(bag) != NID_x509Certificate) return true;
-            if (X509* certificate = PKCS12_SAFEBAG_get1_cert(bag))
+            if (X509* certificate = PKCS12_SAFEBAG_get1_cert(bag)) {
                 contents->certificates.emplace_back(certificate);
-            else
-                return false;
-            return true;
+                return true;
+            }
+            return false;
         default:
             return true;  // other bags (CRLs, secrets) are not needed
     }
 }
 
-bool Unpack(OSSL_LIB_CTX* context, PKCS12* p12, PasswordForm password, Contents* contents) {
+bool Unpack(PKCS12* p12, PasswordForm password, Contents* contents) {
     Pkcs7Stack safes(PKCS12_unpack_authsafes(p12));
     if (!safes) return false;
     for (int i = 0; i < sk_PKCS7_num(safes.get()); ++i) {
@@ -133,14 +129,54 @@ bool Unpack(OSSL_LIB_CTX* context, PKCS12* p12, PasswordForm password, Contents*
         }
         if (!bags) return false;
         for (int k = 0; k < sk_PKCS12_SAFEBAG_num(bags.get()); ++k)
-            if (!TakeBag(context, sk_PKCS12_SAFEBAG_value(bags.get(), k), password, contents)) return false;
+            if (!TakeBag(sk_PKCS12_SAFEBAG_value(bags.get(), k), contents)) return false;
+        contents->safes.push_back(std::move(bags));
     }
+    return true;
+}
+
+// The DER of a public key: two keys with the same DER are the same key.
+std::string PublicKeyDer(EVP_PKEY* key) {
+    unsigned char* der = nullptr;
+    const int length = i2d_PUBKEY(key, &der);
+    if (length <= 0) return {};
+    std::string bytes(reinterpret_cast<char*>(der), static_cast<std::size_t>(length));
+    OPENSSL_free(der);
+    return bytes;
+}
+
+// The certificates by the DER of their public key, first one first; one look-up per key keeps a
+// file with many keys and certificates from costing their product.
+std::unordered_map<std::string, X509*> CertificatesByKey(const std::vector<X509Ptr>& certificates) {
+    std::unordered_map<std::string, X509*> byKey;
+    for (const X509Ptr& certificate : certificates)
+        if (EVP_PKEY* key = X509_get0_pubkey(certificate.get()))
+            byKey.emplace(PublicKeyDer(key), certificate.get());
+    byKey.erase(std::string());
+    return byKey;
+}
+
+// A key bag's key: *key null when its algorithm is one OpenSSL cannot read (*kind then names it).
+// false when the bag cannot be decrypted.
+bool DecodeKey(OSSL_LIB_CTX* context, const PKCS12_SAFEBAG* bag, PasswordForm password, PkeyPtr* key,
+               std::string* kind) {
+    P8Ptr owned;
+    const PKCS8_PRIV_KEY_INFO* p8 = PKCS12_SAFEBAG_get0_p8inf(bag);
+    if (PKCS12_SAFEBAG_get_nid(bag) == NID_pkcs8ShroudedKeyBag) {
+        // Decrypted in our own context: PKCS12_parse would look for the cipher in the default one.
+        owned.reset(PKCS12_decrypt_skey_ex(bag, password.text, password.length, context, nullptr));
+        p8 = owned.get();
+    }
+    if (p8 == nullptr) return false;
+    key->reset(EVP_PKCS82PKEY_ex(p8, context, nullptr));
+    if (!*key) *kind = UnreadableKeyKind(p8);
     return true;
 }
 
 }  // namespace
 
-short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair* pair) {
+short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair* pair, std::string* otherKeys) {
+    otherKeys->clear();
     OSSL_LIB_CTX* context = LibraryContext();
     if (context == nullptr) return kSignFailed;
     std::vector<unsigned char> bytes;
@@ -161,18 +197,30 @@ short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair
         if (!MacMatches(p12.get(), *latin1, &chosen)) return kSignBadPassword;
     }
 
-    Contents contents;
     // Without a MAC the password is only tested by decrypting the contents.
-    if (!Unpack(context, p12.get(), chosen, &contents)) return hasMac ? kSignBadKeyFile : kSignBadPassword;
-    if (!contents.key) return kSignBadKeyFile;
-    for (X509Ptr& certificate : contents.certificates) {
-        if (X509_check_private_key(certificate.get(), contents.key.get()) == 1) {
-            pair->key = std::move(contents.key);
-            pair->certificate = std::move(certificate);
-            return kSignOk;
+    const short undecryptable = hasMac ? kSignBadKeyFile : kSignBadPassword;
+    Contents contents;
+    if (!Unpack(p12.get(), chosen, &contents)) return undecryptable;
+    const std::unordered_map<std::string, X509*> certificates = CertificatesByKey(contents.certificates);
+    bool rsaKeySeen = false;
+    std::vector<std::string> kinds;
+    for (const PKCS12_SAFEBAG* bag : contents.keyBags) {
+        PkeyPtr key;
+        std::string kind;
+        if (!DecodeKey(context, bag, chosen, &key, &kind)) return undecryptable;
+        if (key && IsRsaKey(key.get())) {
+            rsaKeySeen = true;
+            auto match = certificates.find(PublicKeyDer(key.get()));
+            if (match == certificates.end()) continue;  // no certificate goes with this key
+            pair->key = std::move(key);
+            pair->certificate.reset(X509_dup(match->second));
+            return pair->certificate ? kSignOk : kSignFailed;
         }
+        if (key) kind = KeyKind(key.get());
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
     }
-    return kSignBadKeyFile;  // no certificate goes with the key
+    if (!rsaKeySeen) *otherKeys = JoinKinds(kinds);
+    return kSignBadKeyFile;
 }
 
 }  // namespace keyfilesigner

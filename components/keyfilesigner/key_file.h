@@ -16,8 +16,11 @@ struct KeyPair {
     X509Ptr certificate;
 };
 
+// The first RSA key in the file that a certificate of the file goes with, and that certificate.
 // path is UTF-8. Answers kSignOk with *pair filled, kSignBadKeyFile, kSignBadPassword, or
-// kSignFailed when OpenSSL cannot be set up.
-short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair* pair);
+// kSignFailed when OpenSSL cannot be set up. When the file holds private keys but none of them is
+// an RSA key, the answer is kSignBadKeyFile and *otherKeys says what they are ("an EC P-256 key");
+// otherwise *otherKeys is empty.
+short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair* pair, std::string* otherKeys);
 
 }  // namespace keyfilesigner

@@ -92,10 +92,13 @@ short KeyFileSigner::Sign(BSTR* text, VARIANT* keyFilePath, VARIANT* password, B
     {
         TextArgument path(keyFilePath);
         TextArgument secret(password);
-        const short opened = OpenKeyFile(text::ToUtf8(path.view()), secret.view(), &pair);
+        std::string otherKeys;
+        const short opened = OpenKeyFile(text::ToUtf8(path.view()), secret.view(), &pair, &otherKeys);
+        // Signing needs RSA: a file that only holds other kinds of key is not worth another try.
+        if (!otherKeys.empty())
+            throw com::DispatchError(E_INVALIDARG, "the key file holds no RSA key (it holds " + otherKeys + ")", kProgId);
         if (opened != kSignOk) return opened;
     }
-    if (!IsRsaKey(pair.key.get())) return kSignKeyNotRsa;
 
     // The same bytes the token path signs: the text in the ANSI code page.
     std::string signature;
@@ -103,7 +106,9 @@ short KeyFileSigner::Sign(BSTR* text, VARIANT* keyFilePath, VARIANT* password, B
         return kSignFailed;
     const std::string certificate = DerOf(pair.certificate.get());
     if (certificate.empty()) return kSignFailed;
-    if (!WriteOutputFiles(base, signature, certificate)) return kSignCannotWrite;
+    std::string writeError;
+    if (!WriteOutputFiles(base, signature, certificate, &writeError))
+        throw com::DispatchError(E_ACCESSDENIED, "the signature files cannot be written: " + writeError, kProgId);
     return kSignOk;
 }
 

@@ -9,6 +9,10 @@
 // It returns a 16-bit integer (VT_I2), one of the results below. On 0 it has written
 // <base name>.sig (the raw RSA-SHA1 PKCS#1 v1.5 signature) and <base name>.cer (the certificate,
 // DER) in the current directory, owner-only; on any other result neither file is left by it.
+// The first RSA key of the file that a certificate of the file goes with signs. Where no retry can
+// help, the call fails (DISP_E_EXCEPTION) with a description that says why: a key file that holds
+// no RSA key ("the key file holds no RSA key (it holds an EC P-256 key)"), a current directory
+// that others can change, or files that cannot be written there; neither file is then left.
 #pragma once
 
 #include "platform/com/types.h"
@@ -24,14 +28,10 @@ inline constexpr const char* kSignName = "Sign";
 
 // Results of the method.
 inline constexpr short kSignOk = 0;
-// The key file is missing, unreadable, not PKCS#12, or holds no private key with its certificate.
+// The key file is missing, unreadable, not PKCS#12, or holds no RSA key with its certificate.
 inline constexpr short kSignBadKeyFile = 101;
 // The password does not open the key file.
 inline constexpr short kSignBadPassword = 102;
-// The key is not an RSA key.
-inline constexpr short kSignKeyNotRsa = 103;
-// A file cannot be written in the current directory.
-inline constexpr short kSignCannotWrite = 104;
 // The signature could not be made.
 inline constexpr short kSignFailed = 105;
 // The base name is empty or holds "/" or NUL (its files would land in another folder).

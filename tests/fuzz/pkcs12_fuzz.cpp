@@ -17,15 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.Write(data, size);
 
     keyfilesigner::KeyPair pair;
-    const short result = keyfilesigner::OpenKeyFile(input.path(), u"secret", &pair);
+    std::string otherKeys;
+    const short result = keyfilesigner::OpenKeyFile(input.path(), u"secret", &pair, &otherKeys);
     if (result != keyfilesigner::kSignOk) {
         if (result != keyfilesigner::kSignBadKeyFile && result != keyfilesigner::kSignBadPassword) std::abort();
         return 0;
     }
-    if (!pair.key || !pair.certificate) std::abort();
-    if (keyfilesigner::IsRsaKey(pair.key.get())) {
-        std::string signature;
-        keyfilesigner::SignSha1(keyfilesigner::LibraryContext(), pair.key.get(), "text", &signature);
-    }
+    // An opened file gives an RSA key with its certificate, which signs.
+    if (!pair.key || !pair.certificate || !otherKeys.empty() || !keyfilesigner::IsRsaKey(pair.key.get())) std::abort();
+    std::string signature;
+    keyfilesigner::SignSha1(keyfilesigner::LibraryContext(), pair.key.get(), "text", &signature);
     return 0;
 }

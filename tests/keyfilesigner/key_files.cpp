@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "tests/keyfilesigner/keytool_style.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,11 +38,43 @@ public:
         exportTo("plain.p12", pair + pass + " -keypbe NONE -certpbe NONE");  // only the MAC uses the password
         exportTo("certonly.p12", " -nokeys -in " + d + "cert.pem" + pass);
         exportTo("ec.p12", " -inkey " + d + "ec.key -in " + d + "ec.pem" + pass);
+        MakeOtherKinds(d, pass);
+        // As keytool writes a key store: an EC entry first, then the RSA key with its certificate.
+        const std::string folder = dir_.str() + "/";
+        WriteKeytoolStyleFile(folder + "ec-then-rsa.p12", kPassword,
+                              {{folder + "ec.key", folder + "ec.pem"}, {folder + "key.pem", folder + "cert.pem"}});
+        // An RSA key whose certificate is missing, before the one that has it.
+        RunOrThrow("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -out " + d + "lone.key");
+        WriteKeytoolStyleFile(folder + "lone-then-rsa.p12", kPassword,
+                              {{folder + "lone.key", ""}, {folder + "key.pem", folder + "cert.pem"}});
+        WriteKeytoolStyleFile(folder + "lone-rsa.p12", kPassword, {{folder + "lone.key", ""}});
+        WriteKeytoolStyleFile(folder + "ec-and-dsa.p12", kPassword,
+                              {{folder + "ec.key", folder + "ec.pem"}, {folder + "dsa.key", folder + "dsa.pem"}});
         testing_support::WriteFile(dir_.path() / "notpkcs12.p12", "-----BEGIN NOTHING-----\nhello\n");
     }
     const std::string& str() const { return path_; }
 
 private:
+    // Key files whose only key is not an RSA key, one per kind.
+    void MakeOtherKinds(const std::string& d, const std::string& pass) {
+        RunOrThrow("openssl genpkey -genparam -algorithm DSA -pkeyopt dsa_paramgen_bits:1024 -out " + d + "dsa.param");
+        const struct {
+            const char* name;
+            std::string newKey;
+        } kinds[] = {
+            {"dsa", "dsa:" + d + "dsa.param"},
+            {"ed25519", "ed25519"},
+            {"rsapss", "rsa-pss -pkeyopt rsa_keygen_bits:1024"},
+        };
+        for (const auto& k : kinds) {
+            const std::string base = d + k.name;
+            RunOrThrow("openssl req -x509 -newkey " + k.newKey + " -nodes -keyout " + base + ".key -out " + base +
+                       ".pem -subj /CN=" + k.name + " -days 2");
+            RunOrThrow("openssl pkcs12 -export -out " + base + ".p12 -inkey " + base + ".key -in " + base + ".pem" + pass);
+        }
+    }
+
+
     testing_support::TempDir dir_;
     std::string path_ = dir_.str();
 };

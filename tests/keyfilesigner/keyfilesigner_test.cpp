@@ -153,7 +153,11 @@ TEST_F(KeyFileSigner, AnswersForEachKindOfKeyFile) {
         {"missing", "missing.p12", password, keyfilesigner::kSignBadKeyFile},
         {"a directory", "", password, keyfilesigner::kSignBadKeyFile},
         {"a certificate and no key", "certonly.p12", password, keyfilesigner::kSignBadKeyFile},
-        {"an EC key", "ec.p12", password, keyfilesigner::kSignKeyNotRsa},
+        {"keytool: an EC entry, then RSA with its certificate", "ec-then-rsa.p12", password, keyfilesigner::kSignOk},
+        {"an RSA key without certificate, then one with", "lone-then-rsa.p12", password, keyfilesigner::kSignOk},
+        {"an RSA key without certificate", "lone-rsa.p12", password, keyfilesigner::kSignBadKeyFile},
+        {"wrong password, keytool style", "ec-then-rsa.p12", u"wrong", keyfilesigner::kSignBadPassword},
+        {"wrong password, only an EC key", "ec.p12", u"wrong", keyfilesigner::kSignBadPassword},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +169,30 @@ TEST_F(KeyFileSigner, AnswersForEachKindOfKeyFile) {
             fs::remove("temppkcs12.sig");
             fs::remove("temppkcs12.cer");
         }
+        EXPECT_TRUE(NoOutputFiles());
+    }
+}
+
+// Signing needs RSA, and no retry with another password helps: the call fails saying what the
+// file holds instead.
+TEST_F(KeyFileSigner, AFileWithoutAnRsaKeyFailsSayingWhatItHolds) {
+    const struct {
+        const char* file;
+        const char* holds;
+    } cases[] = {
+        {"ec.p12", "an EC P-256 key"},
+        {"dsa.p12", "a DSA 1024-bit key"},
+        {"ed25519.p12", "an Ed25519 key"},
+        {"rsapss.p12", "an RSA-PSS key"},
+        {"ec-and-dsa.p12", "an EC P-256 key and a DSA 1024-bit key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Call call = Sign(KeyFile(c.file), text::FromUtf8(keyfile_test::kPassword));
+        EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
+        EXPECT_NE(call.description.find(std::string("the key file holds no RSA key (it holds ") + c.holds),
+                  std::string::npos)
+            << call.description;
         EXPECT_TRUE(NoOutputFiles());
     }
 }
@@ -227,10 +255,14 @@ TEST_F(KeyFileSigner, AFolderOthersCanChangeIsRefusedNamingIt) {
     }
 }
 
-TEST_F(KeyFileSigner, AFileThatCannotBeWrittenLeavesNeither) {
+TEST_F(KeyFileSigner, AFileThatCannotBeWrittenLeavesNeitherAndSaysWhy) {
     fs::create_directory(work.path() / "temppkcs12.cer");
-    EXPECT_EQ(Sign(KeyFile("current.p12"), text::FromUtf8(keyfile_test::kPassword)).result,
-              keyfilesigner::kSignCannotWrite);
+    const Call call = Sign(KeyFile("current.p12"), text::FromUtf8(keyfile_test::kPassword));
+    EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(call.description.find("the signature files cannot be written: temppkcs12.cer in the folder \"" +
+                                    work.str() + "\": Is a directory"),
+              std::string::npos)
+        << call.description;
     EXPECT_FALSE(fs::exists(work.path() / "temppkcs12.sig"));
     EXPECT_TRUE(fs::is_directory(work.path() / "temppkcs12.cer"));
     EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 1);  // no stray temp
@@ -243,9 +275,10 @@ TEST_F(KeyFileSigner, ADiskThatFillsUpMidWriteLeavesNeither) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};  // part of the signature
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-        const short result = Sign(KeyFile("current.p12"), text::FromUtf8(keyfile_test::kPassword)).result;
+        const Call call = Sign(KeyFile("current.p12"), text::FromUtf8(keyfile_test::kPassword));
         const bool empty = fs::is_empty(work.path());
-        _exit(result == keyfilesigner::kSignCannotWrite && empty ? 0 : 1);
+        const bool said = call.description.find("File too large") != std::string::npos;
+        _exit(call.hr == DISP_E_EXCEPTION && said && empty ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));

@@ -91,6 +91,26 @@ TEST_F(SoftwareTest, AWrongFileAndAWrongPasswordSendTheUserBackToTheDialog) {
     EXPECT_TRUE(WorkEmpty());
 }
 
+// A key file that holds no RSA key: no retry can help, so the call ends with 909 and the error log
+// says what the file holds; the keytool-style file with an EC entry before the RSA one signs.
+TEST_F(SoftwareTest, AKeyFileWithoutAnRsaKeyEndsTheCallSayingWhatItHolds) {
+    const std::string ec = KeyFile("ec.p12");
+    Script(Then(Browse(ec), {"type txtPassword " + std::string(keyfile_test::kPassword), "click cmdOK"}));
+    EXPECT_FALSE(Sign(kSignedInfo));
+    EXPECT_EQ(signer::glngErrorNumber, 909);
+    EXPECT_NE(ErrorLog().find("909   the key file holds no RSA key (it holds an EC P-256 key)"), std::string::npos)
+        << ErrorLog();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(PathBox(), ec);  // a run-time failure keeps both boxes
+    EXPECT_EQ(PasswordBox(), keyfile_test::kPassword);
+    EXPECT_TRUE(WorkEmpty());
+
+    Script(Then(Browse(KeyFile("ec-then-rsa.p12")), {"click cmdOK"}));
+    ASSERT_TRUE(Sign(kSignedInfo));
+    ExpectVerifies(Ansi(kSignedInfo));
+    EXPECT_TRUE(WorkEmpty());
+}
+
 // The password reaches the key file as typed, whatever the code page.
 TEST_F(SoftwareTest, APasswordWithCharactersBeyondTheCodePageOpensTheKeyFile) {
     ASSERT_TRUE(SetACP(932));
