@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "tools/xmlsign/xml_chars.h"
+
 namespace xmlsign {
 
 namespace {
@@ -32,8 +34,6 @@ int Base64Index(char16_t c) {
     return -1;
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
 std::string NameText(const X509_NAME* name) {
     BioPtr bio(BIO_new(BIO_s_mem()));
     if (!bio || X509_NAME_print_ex(bio.get(), name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) < 0) return "?";
@@ -56,7 +56,7 @@ std::optional<std::string> DecodeBase64(std::u16string_view text) {
     int bits = 0;
     size_t padding = 0, symbols = 0;
     for (char16_t c : text) {
-        if (IsSpace(c)) continue;
+        if (IsXmlSpace(c)) continue;
         if (c == u'=') {
             ++padding;
             ++symbols;

@@ -42,7 +42,7 @@ public:
         if (!(reason = Algorithms(*parts)).empty()) return reason;
         if (!(reason = Reference(*parts)).empty()) return reason;
         if (!(reason = Digest(*parts)).empty()) return reason;
-        std::optional<std::string> der = DecodeBase64(parts->certificate);
+        std::optional<std::string> der = DecodeBase64(parts->signature.certificate);
         std::optional<Certificate> certificate = der ? Certificate::FromDer(*der) : std::nullopt;
         if (!certificate) return "the X509Certificate element holds no readable certificate";
         Describe(*certificate);
@@ -59,17 +59,17 @@ public:
 private:
     static std::string Algorithms(const WrapperParts& p) {
         const std::u16string ns(signer::kXmlSignatureNamespace);
-        if (p.signatureMethod != ns + std::u16string(signer::kSignatureAlgorithmName))
-            return "SignatureMethod names \"" + text::ToUtf8(p.signatureMethod) + "\", not RSA-SHA1";
-        if (p.digestMethod != ns + std::u16string(signer::kDigestAlgorithmName))
-            return "DigestMethod names \"" + text::ToUtf8(p.digestMethod) + "\", not SHA-1";
+        if (p.signature.signatureMethod != ns + std::u16string(signer::kSignatureAlgorithmName))
+            return "SignatureMethod names \"" + text::ToUtf8(p.signature.signatureMethod) + "\", not RSA-SHA1";
+        if (p.signature.digestMethod != ns + std::u16string(signer::kDigestAlgorithmName))
+            return "DigestMethod names \"" + text::ToUtf8(p.signature.digestMethod) + "\", not SHA-1";
         return "";
     }
 
     static std::string Reference(const WrapperParts& p) {
         if (!p.documentHasId) return "the signed document's root element has no Id attribute";
-        if (p.referenceUri != p.documentId)
-            return "the Reference URI \"" + text::ToUtf8(p.referenceUri) + "\" does not name the document's root (its Id is \"" +
+        if (p.signature.referenceUri != p.documentId)
+            return "the Reference URI \"" + text::ToUtf8(p.signature.referenceUri) + "\" does not name the document's root (its Id is \"" +
                    text::ToUtf8(p.documentId) + "\")";
         return "";
     }
@@ -79,17 +79,17 @@ private:
         if (!digest)
             return "the signed document holds a character that code page " + std::to_string(GetACP()) +
                    " cannot represent, so it cannot have been signed under it";
-        if (*digest != p.digestValue)
+        if (*digest != p.signature.digestValue)
             return "the digest does not match: the document was changed after signing (its digest is " +
-                   text::ToUtf8(*digest) + ", DigestValue holds " + text::ToUtf8(p.digestValue) + ")";
+                   text::ToUtf8(*digest) + ", DigestValue holds " + text::ToUtf8(p.signature.digestValue) + ")";
         return "";
     }
 
     static std::string Signature(const WrapperParts& p, const Certificate& certificate) {
-        std::optional<std::string> signature = DecodeBase64(p.signatureValue);
+        std::optional<std::string> signature = DecodeBase64(p.signature.signatureValue);
         if (!signature) return "the SignatureValue element holds no base64 text";
         std::string bytes;
-        if (!signer::DigestBytes(p.signedInfo, &bytes))
+        if (!signer::DigestBytes(p.signature.signedInfo, &bytes))
             return "SignedInfo holds a character that code page " + std::to_string(GetACP()) + " cannot represent";
         std::string keyError;
         if (!certificate.VerifiesRsaSha1(bytes, *signature, &keyError))

@@ -1,29 +1,26 @@
 // The parts of a signed document (the XMLDigitalSignature wrapper): the document exactly as it
-// stands in the wrapper, the SignedInfo text exactly as it stands, and the values of the
-// Signature element. Each part is parsed with the safe settings of the DOM; the document and the
-// Signature element are parsed on their own, because a document that starts with an XML
-// declaration or a document type declaration makes the wrapper as a whole no XML document.
+// stands in the wrapper, and the Signature element read strictly (signature_layout.h). The
+// document is parsed on its own, because a document that starts with an XML declaration or a
+// document type declaration makes the wrapper as a whole no XML document.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "tools/xmlsign/signature_layout.h"
 
 namespace xmlsign {
 
 struct WrapperParts {
-    std::u16string document;     // between "<XMLDigitalSignature>" and the Signature element
-    std::u16string documentId;   // the Id attribute of the document's root element
+    std::u16string_view document;  // between "<XMLDigitalSignature>" and the Signature element
+    std::u16string documentId;     // the Id attribute of the document's root element
     bool documentHasId = false;
-    std::u16string signedInfo;   // the SignedInfo element as text, as it was signed
-    std::u16string signatureMethod;
-    std::u16string referenceUri;
-    std::u16string digestMethod;
-    std::u16string digestValue;
-    std::u16string signatureValue;
-    std::u16string certificate;
+    SignatureLayout signature;  // its views point into the wrapper too
 };
 
-// nullopt with the first thing that is wrong, in words, in *reason.
+// The parts, as views into wrapper; nullopt with the first thing that is wrong, in words, in
+// *reason.
 std::optional<WrapperParts> SplitWrapper(std::u16string_view wrapper, std::string* reason);
 
 }  // namespace xmlsign

@@ -1,0 +1,118 @@
+// xmlsign verify against forged signed documents: each attack is refused with its reason, and
+// the wrapper the signer made still verifies.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/xmlsign/verify_fixture.h"
+
+namespace {
+
+using verify_fixture::Between;
+using verify_fixture::ReplaceOnce;
+using verify_fixture::TheKeys;
+using verify_fixture::XmlsignVerify;
+
+const std::string kSignatureOpen = "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">";
+
+// A wrapper taken apart into the pieces the signer put together.
+struct Pieces {
+    explicit Pieces(const std::string& wrapper)
+        : document(Between(wrapper, "<XMLDigitalSignature>", kSignatureOpen)),
+          signedInfo("<SignedInfo>" + Between(wrapper, "<SignedInfo>", "</SignedInfo>") + "</SignedInfo>"),
+          signatureValue("<SignatureValue>" + Between(wrapper, "<SignatureValue>", "</SignatureValue>") +
+                         "</SignatureValue>"),
+          keyInfo("<KeyInfo>" + Between(wrapper, "<KeyInfo>", "</KeyInfo>") + "</KeyInfo>") {}
+
+    std::string Signature() const { return kSignatureOpen + signedInfo + signatureValue + keyInfo + "</Signature>"; }
+
+    std::string document, signedInfo, signatureValue, keyInfo;
+};
+
+std::string Wrap(const std::string& inside) { return "<XMLDigitalSignature>" + inside + "</XMLDigitalSignature>"; }
+
+struct Attack {
+    std::string name;
+    std::string wrapper;
+    std::string options;
+    std::string reason;  // what "not valid: " must be followed by, in part
+};
+
+class VerifyAttacks : public XmlsignVerify {
+protected:
+    void ExpectRefused(const std::vector<Attack>& attacks) {
+        for (const Attack& a : attacks) {
+            testing_support::CommandResult r = Verify(a.wrapper, a.options);
+            EXPECT_EQ(r.status, 1) << a.name << "\n" << r.out;
+            const size_t line = r.out.find("not valid: ");
+            EXPECT_NE(line, std::string::npos) << a.name << "\n" << r.out;
+            EXPECT_NE(r.out.find(a.reason, line), std::string::npos) << a.name << "\n" << r.out;
+        }
+    }
+    std::string Changed(const std::string& wrapper, const std::string& from, const std::string& to) {
+        std::string w = wrapper;
+        ReplaceOnce(w, from, to);
+        return w;
+    }
+};
+
+TEST_F(VerifyAttacks, WrappersNotInTheSignersLayout) {
+    const std::string good = Wrapper(cheque_);
+    const Pieces real(good);
+    std::u16string forgedCheque = cheque_;
+    forgedCheque.replace(forgedCheque.find(u"12.50"), 5, u"9912.50");
+    const Pieces forged(Wrapper(forgedCheque));
+    // The forged document and a SignedInfo that names it, with the signer's own SignatureValue
+    // and certificate; the signer's SignedInfo stands before it where a reader skips it.
+    auto hiding = [&](const std::string& open, const std::string& close) {
+        return Wrap(forged.document + kSignatureOpen + open + real.signedInfo + close + forged.signedInfo +
+                    real.signatureValue + real.keyInfo + "</Signature>");
+    };
+    const std::string layout = "the wrapper is not in the signer's layout: ";
+    ExpectRefused({
+        {"the signer's SignedInfo in a comment", hiding("<!--", "-->"), "", layout + "a comment inside Signature"},
+        {"the signer's SignedInfo in a processing instruction", hiding("<?keep ", "?>"), "",
+         layout + "a processing instruction inside Signature"},
+        {"the signer's SignedInfo in a CDATA section", hiding("<![CDATA[", "]]>"), "",
+         layout + "a CDATA section inside Signature"},
+        {"a second Signature after a forged one",
+         Wrap(forged.document + kSignatureOpen + forged.signedInfo + real.signatureValue + real.keyInfo +
+              "</Signature>" + real.Signature()),
+         "", layout + "a second Signature element"},
+        {"the signer's Signature twice", Wrap(real.document + real.Signature() + real.Signature()), "",
+         layout + "a second Signature element"},
+        {"a comment inside SignedInfo", Changed(good, "<SignedInfo>", "<SignedInfo><!---->"), "",
+         layout + "a comment inside SignedInfo"},
+        {"a character reference in DigestValue", Changed(good, "<DigestValue>", "<DigestValue>&#32;"), "",
+         layout + "an entity or character reference inside DigestValue"},
+        {"an Id on Reference", Changed(good, "<Reference URI", "<Reference Id=\"x\" URI"), "",
+         layout + "an attribute Id on Reference"},
+        {"a second namespace on Signature", Changed(good, "<Signature xmlns=", "<Signature xmlns:ds=\"urn:x\" xmlns="), "",
+         layout + "an attribute xmlns:ds on Signature"},
+        {"another namespace", Changed(good, "xmldsig#\">", "xmldsig#x\">"), "", layout + "the namespace"},
+        {"text inside KeyInfo", Changed(good, "<KeyInfo>", "<KeyInfo>x"), "", layout + "text \"x\" inside KeyInfo"},
+        {"another element in KeyInfo", Changed(good, "<KeyInfo>", "<KeyInfo><KeyName>k</KeyName>"), "",
+         layout + "an element \"KeyName\" where X509Data belongs"},
+        {"a prefixed element", Changed(good, "<SignatureValue>", "<ds:SignatureValue>"), "",
+         layout + "an element \"ds:SignatureValue\" where SignatureValue belongs"},
+        {"a document type inside Signature", Changed(good, kSignatureOpen, kSignatureOpen + "<!DOCTYPE x>"), "",
+         layout + "a document type declaration inside Signature"},
+        {"a line break inside the URI", Changed(good, "URI=\"#", "URI=\"\n#"), "",
+         layout + "a Signature element that XML readers read otherwise"},
+        {"an element after KeyInfo", Changed(good, "</KeyInfo>", "</KeyInfo><Object/>"), "",
+         layout + "an unexpected element \"Object\" inside Signature"},
+        {"text after Signature", Changed(good, "</Signature>", "</Signature>x"), "",
+         layout + "text or markup after the Signature element"},
+    });
+}
+
+TEST_F(VerifyAttacks, WhiteSpaceBetweenTheSignaturesElementsIsNoAttack) {
+    std::string wrapper = Wrapper(cheque_);
+    ReplaceOnce(wrapper, "</SignedInfo>", "</SignedInfo>\r\n  ");
+    ReplaceOnce(wrapper, "</KeyInfo>", "</KeyInfo>\n");
+    testing_support::CommandResult r = Verify(wrapper, "--trusted " + TheKeys().Path("ca.pem"));
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+}  // namespace
