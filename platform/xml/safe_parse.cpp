@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/xml/parse_settings.h"
 #include "platform/xml/root_scan.h"
 #include "platform/xml/utf.h"
 
@@ -36,16 +37,6 @@ constexpr std::size_t kExpansionAllowance = 8u << 20;
 constexpr std::u16string_view kByteOrderMark = u"\uFEFF";
 constexpr std::u16string_view kDeclarationStart = u"<?xml";
 constexpr std::u16string_view kDeclarationEnd = u"?>";
-
-struct ParserCtxtFree {
-    void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
-};
-using ParserCtxtPtr = std::unique_ptr<xmlParserCtxt, ParserCtxtFree>;
-
-void InitParserOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
 
 // Adds up what every entity reference the parser meets would stand for once fully expanded, in
 // content, in attribute values and inside other entities, and stops the parser once the total
@@ -209,14 +200,6 @@ bool AllReferencesResolve(xmlDoc* doc) {
     return true;
 }
 
-// The document libxml2 makes of the UTF-8 text with the safe settings; null when it is not
-// well-formed. The text is read from memory as a whole: read in pieces, libxml2 2.9 misreads a
-// name that crosses the end of a piece.
-xmlDoc* ReadDocument(xmlParserCtxt* ctxt, const std::string& utf8) {
-    // The text is already decoded: it is read as UTF-8, whatever its declaration names.
-    return xmlCtxtReadMemory(ctxt, utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kParseOptions);
-}
-
 // The handlers of a parse that builds no tree: the root's start tag is kept, all other content
 // is passed over, and a document type declaration stops the parse.
 struct RootScanState {
@@ -231,22 +214,6 @@ thread_local RootScanState* t_scan = nullptr;
 
 std::string Utf8Text(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
-// Without a document type the only entity a value can hold is a predefined or character one.
-// The parser hands an ampersand on as "&#38;" for the tree to turn back; so does this.
-std::string AttributeValueOf(const xmlChar* begin, const xmlChar* end) {
-    constexpr std::string_view kEscapedAmpersand = "&#38;";
-    std::string_view raw(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
-    std::string value;
-    value.reserve(raw.size());
-    for (std::size_t at = 0;;) {
-        const std::size_t amp = raw.find(kEscapedAmpersand, at);
-        value.append(raw.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
-        if (amp == std::string_view::npos) return value;
-        value.push_back('&');
-        at = amp + kEscapedAmpersand.size();
-    }
-}
-
 void ScanStartElement(void*, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
                       const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
     RootScanState& state = *t_scan;
@@ -258,7 +225,7 @@ void ScanStartElement(void*, const xmlChar* localname, const xmlChar*, const xml
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;
         std::string name = a[1] ? Utf8Text(a[1]) + ":" + Utf8Text(a[0]) : Utf8Text(a[0]);
-        state.root->attributes.emplace_back(std::move(name), AttributeValueOf(a[3], a[4]));
+        state.root->attributes.emplace_back(std::move(name), SaxAttributeValue(a[3], a[4]));
     }
 }
 
@@ -274,6 +241,54 @@ void PassOverMarkup(void*, const xmlChar*) {}
 void PassOverInstruction(void*, const xmlChar*, const xmlChar*) {}
 
 }  // namespace
+
+void InitParserOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+// The document libxml2 makes of the UTF-8 text with the safe settings; null when it is not
+// well-formed. The text is read from memory as a whole: read in pieces, libxml2 2.9 misreads a
+// name that crosses the end of a piece.
+xmlDoc* ReadDocument(xmlParserCtxt* ctxt, std::string_view utf8) {
+    // The text is already decoded: it is read as UTF-8, whatever its declaration names.
+    return xmlCtxtReadMemory(ctxt, utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kParseOptions);
+}
+
+// Without a document type the only entity a value can hold is a predefined or character one.
+// The parser hands an ampersand on as "&#38;" for the tree to turn back; so does this.
+std::string SaxAttributeValue(const xmlChar* begin, const xmlChar* end) {
+    constexpr std::string_view kEscapedAmpersand = "&#38;";
+    std::string_view raw(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t at = 0;;) {
+        const std::size_t amp = raw.find(kEscapedAmpersand, at);
+        value.append(raw.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
+        if (amp == std::string_view::npos) return value;
+        value.push_back('&');
+        at = amp + kEscapedAmpersand.size();
+    }
+}
+
+XmlDocPtr ParseUtf8Safely(std::string_view utf8) {
+    if (utf8.size() > INT_MAX) return nullptr;
+    InitParserOnce();
+    ParserCtxtPtr ctxt(xmlNewParserCtxt());
+    if (!ctxt || !ctxt->sax) throw std::bad_alloc();
+    ExpansionGuard guard(ctxt.get(), utf8.size() + kExpansionAllowance);
+    if (!guard.getEntity || !guard.getParameterEntity) return nullptr;
+    XmlDocPtr doc;
+    {
+        GuardScope scope(guard);
+        doc.reset(ReadDocument(ctxt.get(), utf8));
+    }
+    // A namespace error (an undeclared prefix, an attribute given twice under two prefixes of
+    // one namespace) leaves a text that no namespace-aware reader accepts.
+    if (!doc || guard.tripped || !ctxt->wellFormed || !ctxt->nsWellFormed) return nullptr;
+    if (DeclaresExternalParameterEntity(doc->intSubset) || !AllReferencesResolve(doc.get())) return nullptr;
+    return doc;
+}
 
 RootScan ScanRootSafely(std::u16string_view text, RootStartTag* root) {
     *root = RootStartTag();
@@ -307,21 +322,9 @@ RootScan ScanRootSafely(std::u16string_view text, RootStartTag* root) {
 
 TreePtr ParseSafely(std::u16string_view text) {
     const std::optional<std::string> utf8 = Utf8Of(text);
-    if (!utf8 || utf8->size() > INT_MAX) return nullptr;
-    InitParserOnce();
-    ParserCtxtPtr ctxt(xmlNewParserCtxt());
-    if (!ctxt || !ctxt->sax) throw std::bad_alloc();
-    ExpansionGuard guard(ctxt.get(), utf8->size() + kExpansionAllowance);
-    if (!guard.getEntity || !guard.getParameterEntity) return nullptr;
-    XmlDocPtr doc;
-    {
-        GuardScope scope(guard);
-        doc.reset(ReadDocument(ctxt.get(), *utf8));
-    }
-    // A namespace error (an undeclared prefix, an attribute given twice under two prefixes of
-    // one namespace) leaves a text that no namespace-aware reader accepts.
-    if (!doc || guard.tripped || !ctxt->wellFormed || !ctxt->nsWellFormed) return nullptr;
-    if (DeclaresExternalParameterEntity(doc->intSubset) || !AllReferencesResolve(doc.get())) return nullptr;
+    if (!utf8) return nullptr;
+    XmlDocPtr doc = ParseUtf8Safely(*utf8);
+    if (!doc) return nullptr;
     auto tree = std::make_shared<Tree>();
     tree->doc = std::move(doc);
     tree->declaration = DeclarationOf(text);

@@ -107,6 +107,31 @@ TEST_F(VerifyAttacks, WrappersNotInTheSignersLayout) {
     });
 }
 
+TEST_F(VerifyAttacks, CrLfPairsThatChangeWhatAReaderSees) {
+    // The digest leaves CR LF pairs out, so each of these keeps the signer's DigestValue.
+    const std::string good = Wrapper(
+        u"<cheque no=\"17\">\r\n  <amount Currency=\"EUR\">12.50</amount>\r\n  <?note a?>\r\n"
+        u"  <memo> </memo><!--ab--><?z ?>\r\n</cheque>");
+    const std::string reads = "the document reads differently from what was signed: ";
+    ExpectRefused({
+        {"an instruction that swallows the elements after it", Changed(good, "<?note a?>", "<?note a?\r\n>"), "",
+         reads + "at /cheque, it reads the processing instruction <?note \"a?\\n>"},
+        {"an attribute value", Changed(good, "Currency=\"EUR\"", "Currency=\"E\r\nUR\""), "",
+         reads + "at /cheque, the attribute Currency of <amount> reads \"E UR\" as received but \"EUR\" as signed"},
+        {"a text", Changed(good, "12.50", "12.\r\n50"), "",
+         reads + "at /cheque/amount, it reads the text \"12.\\n50\" as received but the text \"12.50\" as signed"},
+        {"a comment", Changed(good, "<!--ab-->", "<!--a\r\nb-->"), "", reads + "at /cheque, it reads the comment \"a\\nb\""},
+        {"white space that is an element's whole text", Changed(good, "<memo> </memo>", "<memo> \r\n</memo>"), "",
+         reads + "at /cheque/memo, it reads the text \" \\n\" as received but the text \" \" as signed"},
+    });
+    // Pairs in white space between elements, in a tag, or outside the root read the same.
+    std::string between = Changed(good, "\n  <memo>", "\r\n\n  <memo>");
+    ReplaceOnce(between, "</cheque>", "</cheque>\r\n");
+    ReplaceOnce(between, "<amount Currency", "<amount \r\nCurrency");
+    testing_support::CommandResult r = Verify(between, "--trusted " + TheKeys().Path("ca.pem"));
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
 TEST_F(VerifyAttacks, WhiteSpaceBetweenTheSignaturesElementsIsNoAttack) {
     std::string wrapper = Wrapper(cheque_);
     ReplaceOnce(wrapper, "</SignedInfo>", "</SignedInfo>\r\n  ");

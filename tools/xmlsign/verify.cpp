@@ -10,6 +10,7 @@
 #include "signer/digest_rule/xml_signature_ns.h"
 #include "tools/xmlsign/certificate.h"
 #include "tools/xmlsign/command_line.h"
+#include "tools/xmlsign/document_reading.h"
 #include "tools/xmlsign/exit_codes.h"
 #include "tools/xmlsign/subcommands.h"
 #include "tools/xmlsign/text_files.h"
@@ -42,6 +43,8 @@ public:
         if (!(reason = Algorithms(*parts)).empty()) return reason;
         if (!(reason = Reference(*parts)).empty()) return reason;
         if (!(reason = Digest(*parts)).empty()) return reason;
+        std::string difference = ReadingDifference(parts->document);
+        if (!difference.empty()) return "the document reads differently from what was signed: " + difference;
         std::optional<std::string> der = DecodeBase64(parts->signature.certificate);
         std::optional<Certificate> certificate = der ? Certificate::FromDer(*der) : std::nullopt;
         if (!certificate) return "the X509Certificate element holds no readable certificate";
