@@ -58,7 +58,7 @@ BOOL CSigningCtrl::openSession() {
     }
 
     // A module, once loaded, is never unloaded: each openSession loads it again (counted).
-    token.moduleHandle = LoadLibraryA(moduleName.c_str());
+    token.Loaded(LoadLibraryA(moduleName.c_str()));
 
     if (token.Call<signing::Fn::C_Initialize>(static_cast<CK_VOID_PTR>(nullptr)) != CKR_OK) return FALSE;
 

@@ -1,6 +1,7 @@
 // The process-wide token context shared by every control instance, and the Cryptoki call pattern:
-// look the function up by name in the loaded module, call it, keep the return value in lastRv and a
-// non-zero one in statusCode as well.
+// look the function up by name in the loaded module (or, when the module does not export that name,
+// in the function list its C_GetFunctionList hands out), call it, keep the return value in lastRv
+// and a non-zero one in statusCode as well.
 #pragma once
 
 #include <array>
@@ -12,7 +13,8 @@
 
 namespace signing {
 
-// The 13 Cryptoki functions the control calls, each with its function type and standard name.
+// The 13 Cryptoki functions the control calls, each with its function type, standard name and
+// entry in the module's function list.
 enum class Fn : int {
     C_Initialize,
     C_Finalize,
@@ -35,6 +37,7 @@ template <Fn F> struct FnTraits;
     template <> struct FnTraits<Fn::name> {                    \
         using type = CK_##name;                                \
         static constexpr const char* kName = #name;            \
+        static constexpr auto kEntry = &CK_FUNCTION_LIST::name; \
     };
 SIGNING_CRYPTOKI_FN(C_Initialize)
 SIGNING_CRYPTOKI_FN(C_Finalize)
@@ -58,12 +61,33 @@ struct TokenContext {
     std::int32_t statusCode = 0;
     std::int32_t pinTriesLeft = 3;
     std::array<FARPROC, static_cast<int>(Fn::Count)> entries{};
+    // The module's function list: asked for once per load, the first time a name is missing.
+    const CK_FUNCTION_LIST* functionList = nullptr;
+    bool functionListAsked = false;
 
-    // Looks the function up by name and keeps the address in its entry (null when missing).
-    template <Fn F> void LookUp() {
-        entries[static_cast<int>(F)] =
-            moduleHandle ? GetProcAddress(moduleHandle, FnTraits<F>::kName) : nullptr;
+    // A fresh load of a module (null when it failed): its function list is asked for anew.
+    void Loaded(HMODULE module) {
+        moduleHandle = module;
+        functionList = nullptr;
+        functionListAsked = false;
     }
+
+    // Looks the function up by name, then in the module's function list, and keeps the address in
+    // its entry (null when the module offers it neither way).
+    template <Fn F> void LookUp() {
+        FARPROC entry = nullptr;
+        if (moduleHandle != nullptr) {
+            entry = GetProcAddress(moduleHandle, FnTraits<F>::kName);
+            if (entry == nullptr)
+                if (const CK_FUNCTION_LIST* list = FunctionList())
+                    entry = reinterpret_cast<FARPROC>(list->*FnTraits<F>::kEntry);
+        }
+        entries[static_cast<int>(F)] = entry;
+    }
+
+    // The list the module's C_GetFunctionList hands out; null when it has none or refuses. Its
+    // answer is no Cryptoki call of the control's and leaves the status code alone.
+    const CK_FUNCTION_LIST* FunctionList();
 
     // Calls the address in the function's entry and records the result. Without a module, or
     // when the module lacks the function, the call fails like a Cryptoki call with the control's

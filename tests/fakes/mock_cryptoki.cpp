@@ -1,5 +1,7 @@
 // A small scriptable Cryptoki module for tests: it plays a token with configurable slots, PIN,
-// objects and return values, and logs every call it receives with its arguments.
+// objects and return values, and logs every call it receives with its arguments. It hands out its
+// entry points by name and through C_GetFunctionList; built with MOCK_P11_LIST_ONLY it exports no
+// Cryptoki name but C_GetFunctionList, as p11-kit's proxy does.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +18,11 @@
 #include "tools/xmlsign/cryptoki_view.h"  // the information structures
 
 #define MOCK_EXPORT extern "C" __attribute__((visibility("default")))
+#ifdef MOCK_P11_LIST_ONLY
+#define MOCK_ENTRY extern "C" __attribute__((visibility("hidden")))
+#else
+#define MOCK_ENTRY MOCK_EXPORT
+#endif
 
 namespace {
 
@@ -45,6 +52,7 @@ struct State {
     CK_ULONG tokenFlags = p11::CKF_TOKEN_INITIALIZED | p11::CKF_LOGIN_REQUIRED | p11::CKF_USER_PIN_INITIALIZED;
     std::string label = "mock token";
     std::vector<CK_ULONG> mechanisms{0x1, CKM_SHA1_RSA_PKCS};
+    unsigned long functionListRequests = 0;
 };
 
 std::mutex g_mutex;
@@ -157,6 +165,10 @@ MOCK_EXPORT void mock_p11_set_mechanisms(const unsigned long* mechanisms, unsign
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state.mechanisms.assign(mechanisms, mechanisms + count);
 }
+MOCK_EXPORT unsigned long mock_p11_function_list_requests(void) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.functionListRequests;
+}
 MOCK_EXPORT const char* mock_p11_log(void) {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_state.log.c_str();
@@ -166,7 +178,7 @@ MOCK_EXPORT void mock_p11_clear_log(void) {
     g_state.log.clear();
 }
 
-MOCK_EXPORT CK_RV C_Initialize(CK_VOID_PTR args) {
+MOCK_ENTRY CK_RV C_Initialize(CK_VOID_PTR args) {
     MOCK_ENTER("C_Initialize", Ptr(args));
     ScriptFromEnvironment();
     if (g_state.initialised) return CKR_CRYPTOKI_ALREADY_INITIALIZED;
@@ -174,7 +186,7 @@ MOCK_EXPORT CK_RV C_Initialize(CK_VOID_PTR args) {
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_Finalize(CK_VOID_PTR reserved) {
+MOCK_ENTRY CK_RV C_Finalize(CK_VOID_PTR reserved) {
     MOCK_ENTER("C_Finalize", Ptr(reserved));
     if (!g_state.initialised) return 0x190;  // CKR_CRYPTOKI_NOT_INITIALIZED
     g_state.initialised = false;
@@ -183,7 +195,7 @@ MOCK_EXPORT CK_RV C_Finalize(CK_VOID_PTR reserved) {
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_GetSlotList(CK_BBOOL present, CK_SLOT_ID* list, CK_ULONG* count) {
+MOCK_ENTRY CK_RV C_GetSlotList(CK_BBOOL present, CK_SLOT_ID* list, CK_ULONG* count) {
     MOCK_ENTER("C_GetSlotList", std::to_string(present) + "," + Ptr(list));
     CK_ULONG available = g_state.slots.size();
     if (list == nullptr && !g_state.slotCounts.empty()) {
@@ -203,7 +215,7 @@ MOCK_EXPORT CK_RV C_GetSlotList(CK_BBOOL present, CK_SLOT_ID* list, CK_ULONG* co
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_OpenSession(CK_SLOT_ID slot, CK_FLAGS flags, CK_VOID_PTR app, CK_NOTIFY notify,
+MOCK_ENTRY CK_RV C_OpenSession(CK_SLOT_ID slot, CK_FLAGS flags, CK_VOID_PTR app, CK_NOTIFY notify,
                                 CK_SESSION_HANDLE* session) {
     MOCK_ENTER("C_OpenSession", "slot=" + std::to_string(slot) + ",flags=" + std::to_string(flags) +
                                     ",app=" + Ptr(app) + ",notify=" + Ptr(reinterpret_cast<void*>(notify)));
@@ -212,7 +224,7 @@ MOCK_EXPORT CK_RV C_OpenSession(CK_SLOT_ID slot, CK_FLAGS flags, CK_VOID_PTR app
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_CloseSession(CK_SESSION_HANDLE session) {
+MOCK_ENTRY CK_RV C_CloseSession(CK_SESSION_HANDLE session) {
     MOCK_ENTER("C_CloseSession", "session=" + std::to_string(session));
     if (session != kSession || !g_state.sessionOpen) return 0xB3;  // CKR_SESSION_HANDLE_INVALID
     g_state.sessionOpen = false;
@@ -220,7 +232,7 @@ MOCK_EXPORT CK_RV C_CloseSession(CK_SESSION_HANDLE session) {
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_Login(CK_SESSION_HANDLE session, CK_USER_TYPE user, CK_UTF8CHAR* pin, CK_ULONG length) {
+MOCK_ENTRY CK_RV C_Login(CK_SESSION_HANDLE session, CK_USER_TYPE user, CK_UTF8CHAR* pin, CK_ULONG length) {
     MOCK_ENTER("C_Login", "session=" + std::to_string(session) + ",user=" + std::to_string(user) +
                               ",pin=" + Hex(pin, length) + ",len=" + std::to_string(length));
     if (std::string(reinterpret_cast<char*>(pin), length) != g_state.pin) return CKR_PIN_INCORRECT;
@@ -229,7 +241,7 @@ MOCK_EXPORT CK_RV C_Login(CK_SESSION_HANDLE session, CK_USER_TYPE user, CK_UTF8C
 }
 
 #ifndef MOCK_P11_WITHOUT_LOGOUT
-MOCK_EXPORT CK_RV C_Logout(CK_SESSION_HANDLE session) {
+MOCK_ENTRY CK_RV C_Logout(CK_SESSION_HANDLE session) {
     MOCK_ENTER("C_Logout", "session=" + std::to_string(session));
     if (!g_state.loggedIn) return CKR_USER_NOT_LOGGED_IN;
     g_state.loggedIn = false;
@@ -237,7 +249,7 @@ MOCK_EXPORT CK_RV C_Logout(CK_SESSION_HANDLE session) {
 }
 #endif
 
-MOCK_EXPORT CK_RV C_FindObjectsInit(CK_SESSION_HANDLE session, CK_ATTRIBUTE* templ, CK_ULONG count) {
+MOCK_ENTRY CK_RV C_FindObjectsInit(CK_SESSION_HANDLE session, CK_ATTRIBUTE* templ, CK_ULONG count) {
     std::string args = "session=" + std::to_string(session) + ",template=[";
     for (CK_ULONG i = 0; i < count; ++i)
         args += (i ? " " : "") + std::to_string(templ[i].type) + ":" + std::to_string(templ[i].ulValueLen) +
@@ -254,7 +266,7 @@ MOCK_EXPORT CK_RV C_FindObjectsInit(CK_SESSION_HANDLE session, CK_ATTRIBUTE* tem
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_FindObjects(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE* objects, CK_ULONG max,
+MOCK_ENTRY CK_RV C_FindObjects(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE* objects, CK_ULONG max,
                                 CK_ULONG* count) {
     MOCK_ENTER("C_FindObjects", "session=" + std::to_string(session) + ",max=" + std::to_string(max));
     if (!g_state.searching) return 0x91;  // CKR_OPERATION_NOT_INITIALIZED
@@ -271,7 +283,7 @@ MOCK_EXPORT CK_RV C_FindObjects(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE* obj
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_FindObjectsFinal(CK_SESSION_HANDLE session) {
+MOCK_ENTRY CK_RV C_FindObjectsFinal(CK_SESSION_HANDLE session) {
     // The search ends even when a failure is scripted, so a test sees whether it was closed.
     bool wasSearching;
     {
@@ -283,7 +295,7 @@ MOCK_EXPORT CK_RV C_FindObjectsFinal(CK_SESSION_HANDLE session) {
     return wasSearching ? CKR_OK : 0x91;
 }
 
-MOCK_EXPORT CK_RV C_SignInit(CK_SESSION_HANDLE session, CK_MECHANISM* mechanism, CK_OBJECT_HANDLE key) {
+MOCK_ENTRY CK_RV C_SignInit(CK_SESSION_HANDLE session, CK_MECHANISM* mechanism, CK_OBJECT_HANDLE key) {
     MOCK_ENTER("C_SignInit", "session=" + std::to_string(session) + ",mechanism=" +
                                  std::to_string(mechanism->mechanism) + ",param=" + Ptr(mechanism->pParameter) +
                                  ":" + std::to_string(mechanism->ulParameterLen) + ",key=" + std::to_string(key));
@@ -291,7 +303,7 @@ MOCK_EXPORT CK_RV C_SignInit(CK_SESSION_HANDLE session, CK_MECHANISM* mechanism,
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_Sign(CK_SESSION_HANDLE session, CK_BYTE* data, CK_ULONG length, CK_BYTE* signature,
+MOCK_ENTRY CK_RV C_Sign(CK_SESSION_HANDLE session, CK_BYTE* data, CK_ULONG length, CK_BYTE* signature,
                          CK_ULONG* signatureLength) {
     MOCK_ENTER("C_Sign", "session=" + std::to_string(session) + ",data=" + Hex(data, length) +
                              ",len=" + std::to_string(length) + ",buffer=" + Ptr(signature) +
@@ -309,7 +321,7 @@ MOCK_EXPORT CK_RV C_Sign(CK_SESSION_HANDLE session, CK_BYTE* data, CK_ULONG leng
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_GetAttributeValue(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE object, CK_ATTRIBUTE* templ,
+MOCK_ENTRY CK_RV C_GetAttributeValue(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE object, CK_ATTRIBUTE* templ,
                                       CK_ULONG count) {
     MOCK_ENTER("C_GetAttributeValue", "session=" + std::to_string(session) + ",object=" + std::to_string(object) +
                                           ",type=" + std::to_string(templ[0].type) + ",value=" +
@@ -346,7 +358,7 @@ bool KnownSlot(CK_SLOT_ID slot) {
 
 }  // namespace
 
-MOCK_EXPORT CK_RV C_GetInfo(p11::CK_INFO* info) {
+MOCK_ENTRY CK_RV C_GetInfo(p11::CK_INFO* info) {
     MOCK_ENTER("C_GetInfo", "");
     if (!g_state.initialised) return 0x190;
     *info = p11::CK_INFO{};
@@ -357,7 +369,7 @@ MOCK_EXPORT CK_RV C_GetInfo(p11::CK_INFO* info) {
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_GetSlotInfo(CK_SLOT_ID slot, p11::CK_SLOT_INFO* info) {
+MOCK_ENTRY CK_RV C_GetSlotInfo(CK_SLOT_ID slot, p11::CK_SLOT_INFO* info) {
     MOCK_ENTER("C_GetSlotInfo", "slot=" + std::to_string(slot));
     if (!KnownSlot(slot)) return 0x3;  // CKR_SLOT_ID_INVALID
     *info = p11::CK_SLOT_INFO{};
@@ -367,7 +379,7 @@ MOCK_EXPORT CK_RV C_GetSlotInfo(CK_SLOT_ID slot, p11::CK_SLOT_INFO* info) {
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_GetTokenInfo(CK_SLOT_ID slot, p11::CK_TOKEN_INFO* info) {
+MOCK_ENTRY CK_RV C_GetTokenInfo(CK_SLOT_ID slot, p11::CK_TOKEN_INFO* info) {
     MOCK_ENTER("C_GetTokenInfo", "slot=" + std::to_string(slot));
     if (!KnownSlot(slot)) return 0x3;
     *info = p11::CK_TOKEN_INFO{};
@@ -379,7 +391,7 @@ MOCK_EXPORT CK_RV C_GetTokenInfo(CK_SLOT_ID slot, p11::CK_TOKEN_INFO* info) {
     return CKR_OK;
 }
 
-MOCK_EXPORT CK_RV C_GetMechanismList(CK_SLOT_ID slot, CK_ULONG* list, CK_ULONG* count) {
+MOCK_ENTRY CK_RV C_GetMechanismList(CK_SLOT_ID slot, CK_ULONG* list, CK_ULONG* count) {
     MOCK_ENTER("C_GetMechanismList", "slot=" + std::to_string(slot) + "," + Ptr(list));
     if (!KnownSlot(slot)) return 0x3;
     if (list != nullptr && *count < g_state.mechanisms.size()) {
@@ -388,5 +400,50 @@ MOCK_EXPORT CK_RV C_GetMechanismList(CK_SLOT_ID slot, CK_ULONG* list, CK_ULONG* 
     }
     if (list != nullptr) std::copy(g_state.mechanisms.begin(), g_state.mechanisms.end(), list);
     *count = g_state.mechanisms.size();
+    return CKR_OK;
+}
+
+MOCK_EXPORT CK_RV C_GetFunctionList(CK_FUNCTION_LIST** list);
+
+namespace {
+
+// Every entry point this module has; the ones a token of this kind lacks stay null.
+CK_FUNCTION_LIST MakeFunctionList() {
+    CK_FUNCTION_LIST list{};
+    list.version = {2, 40};
+    list.C_Initialize = C_Initialize;
+    list.C_Finalize = C_Finalize;
+    list.C_GetInfo = reinterpret_cast<CK_C_GetInfo>(C_GetInfo);
+    list.C_GetFunctionList = C_GetFunctionList;
+    list.C_GetSlotList = C_GetSlotList;
+    list.C_GetSlotInfo = reinterpret_cast<CK_C_GetSlotInfo>(C_GetSlotInfo);
+    list.C_GetTokenInfo = reinterpret_cast<CK_C_GetTokenInfo>(C_GetTokenInfo);
+    list.C_GetMechanismList = C_GetMechanismList;
+    list.C_OpenSession = C_OpenSession;
+    list.C_CloseSession = C_CloseSession;
+    list.C_Login = C_Login;
+#ifndef MOCK_P11_WITHOUT_LOGOUT
+    list.C_Logout = C_Logout;
+#endif
+    list.C_GetAttributeValue = C_GetAttributeValue;
+    list.C_FindObjectsInit = C_FindObjectsInit;
+    list.C_FindObjects = C_FindObjects;
+    list.C_FindObjectsFinal = C_FindObjectsFinal;
+    list.C_SignInit = C_SignInit;
+    list.C_Sign = C_Sign;
+    return list;
+}
+
+CK_FUNCTION_LIST g_functionList = MakeFunctionList();
+
+}  // namespace
+
+// Counted, not logged: the log holds the token's calls, the same whichever way they were found.
+MOCK_EXPORT CK_RV C_GetFunctionList(CK_FUNCTION_LIST** list) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_state.functionListRequests;
+    if (CK_RV scripted; Scripted("C_GetFunctionList", &scripted)) return scripted;
+    if (list == nullptr) return 0x7;  // CKR_ARGUMENTS_BAD
+    *list = &g_functionList;
     return CKR_OK;
 }

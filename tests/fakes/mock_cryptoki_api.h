@@ -31,4 +31,6 @@ typedef void (*mock_p11_set_mechanisms_fn)(const unsigned long* mechanisms, unsi
 // One line per call, in order, e.g. "C_Login(session=85,user=1,pin=31323334,len=4)".
 typedef const char* (*mock_p11_log_fn)(void);
 typedef void (*mock_p11_clear_log_fn)(void);
+// How often C_GetFunctionList was called since the last reset (it is not in the log).
+typedef unsigned long (*mock_p11_function_list_requests_fn)(void);
 }

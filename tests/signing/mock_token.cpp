@@ -34,6 +34,8 @@ MockToken::MockToken(const char* variant) : module_(MockModulePath(variant)) {
     setReportedCertLength =
         module_.Function<mock_p11_set_reported_cert_length_fn>("mock_p11_set_reported_cert_length");
     setSignatureLength = module_.Function<mock_p11_set_signature_length_fn>("mock_p11_set_signature_length");
+    functionListRequests =
+        module_.Function<mock_p11_function_list_requests_fn>("mock_p11_function_list_requests");
     log_ = module_.Function<mock_p11_log_fn>("mock_p11_log");
     clearLog_ = module_.Function<mock_p11_clear_log_fn>("mock_p11_clear_log");
     reset();

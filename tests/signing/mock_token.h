@@ -35,6 +35,7 @@ public:
     mock_p11_set_certificate_fn setCertificate;
     mock_p11_set_reported_cert_length_fn setReportedCertLength;
     mock_p11_set_signature_length_fn setSignatureLength;
+    mock_p11_function_list_requests_fn functionListRequests;
 
     // The calls received since the last ClearLog, one "C_Name(args)" per entry.
     std::vector<std::string> Calls() const;

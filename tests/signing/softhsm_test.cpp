@@ -22,6 +22,8 @@ protected:
         token_ = nullptr;
     }
     void SetUp() override { ts::SetSigningComponent(ts::kSoftHsmModule); }
+    // Signs a text on the token and checks the signature and the certificate against it.
+    void SignAndCheck();
 
     static ts::SoftHsmToken* token_;
     ts::ScopedPrefix prefix_;
@@ -62,12 +64,20 @@ TEST_F(SoftHsmTest, APinWithCodePageCharactersLogsIn) {
     EXPECT_TRUE(control.closeSession());
 }
 
-TEST_F(SoftHsmTest, TheSignatureVerifiesAndTheCertificateIsTheOneOnTheToken) {
+TEST_F(SoftHsmTest, TheSignatureVerifiesAndTheCertificateIsTheOneOnTheToken) { SignAndCheck(); }
+
+// The proxy hands out its functions only through C_GetFunctionList; the token is the same.
+TEST_F(SoftHsmTest, ThroughP11KitsProxyTheSignatureVerifiesToo) {
+    ts::SetSigningComponent(ts::kP11KitProxy);
+    SignAndCheck();
+}
+
+void SoftHsmTest::SignAndCheck() {
     ts::RegisterModule(std::string(CS_BUILD_DIR) + "/lib/Base64Lib.so");
     ts::TempDir work;
     ts::ScopedCwd cwd(work.path());
     ts::UiScript ui({"type 201 1234", "click OK"});
-    ASSERT_TRUE(control.openSession());
+    ASSERT_TRUE(control.openSession()) << control.getErrorCode();
     const std::string text = "Pay to the order of J\xC3\xA9r\xC3\xB4me: 100.00";  // UTF-8 on the host side
     std::string signature = control.signing(text, "rsa-sha1");
     std::string certificate = control.getCertificate();

@@ -10,6 +10,9 @@
 namespace testing_support {
 
 inline constexpr const char* kSoftHsmModule = "/usr/lib/softhsm/libsofthsm2.so";
+// p11-kit's proxy: it exports only C_GetFunctionList and reaches every module p11-kit is configured
+// with, SoftHSM2 among them (its package registers it with p11-kit).
+inline constexpr const char* kP11KitProxy = "/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so";
 
 class SoftHsmToken {
 public:
