@@ -2,6 +2,7 @@
 // the states a real token will not show on demand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/run_command.h"
@@ -153,6 +154,73 @@ TEST_F(XmlsignDoctor, ModuleThatCannotBeUsed) {
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
         EXPECT_TRUE(HasLine(r.out, c.line, c.words)) << c.name << "\n" << r.out;
     }
+}
+
+// p11-kit's proxy exports only C_GetFunctionList; so does this build of the scriptable module.
+TEST_F(XmlsignDoctor, ModuleThatExportsOnlyItsFunctionListIsAccepted) {
+    SetModule(MOCK_CRYPTOKI_LISTONLY);
+    testing_support::CommandResult r = Doctor();
+    EXPECT_TRUE(HasLine(r.out, "OK   Cryptoki module: ", "its functions found through C_GetFunctionList")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   slot 11: ", "token \"mock token\", serial MOCK-11")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   mechanism: ", "offers CKM_SHA1_RSA_PKCS")) << r.out;
+    EXPECT_EQ(r.out.find("lacks"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+}
+
+// The modules come from p11-kit's configuration, the user's folder last: each with the command that
+// points SigningComponent at it, and the proxy with the modules it reaches.
+TEST_F(XmlsignDoctor, ModulesP11KitKnowsAreListedWithTheCommandThatUsesThem) {
+    testing_support::TempDir home;
+    const std::filesystem::path folder = home.path() / ".config/pkcs11/modules";
+    std::filesystem::create_directories(folder);
+    testing_support::WriteFile(folder / "scriptable.module", std::string("# a token of the user's\nmodule: ") +
+                                                                 MOCK_CRYPTOKI_LISTONLY + "\n");
+    testing_support::WriteFile(folder / "private.module", std::string("module: ") + MOCK_CRYPTOKI +
+                                                              "\ndisable-in: p11-kit-proxy, p11-kit\n");
+    testing_support::WriteFile(folder / "off.module", "module: /nowhere/off.so\nenable: no\n");
+    testing_support::WriteFile(folder / "anchors.module", std::string("module: ") + MOCK_CRYPTOKI + "\ntrust-policy: yes\n");
+    testing_support::WriteFile(folder / "options-only.module", "enable-in: p11-kit-proxy\n");
+    SetModule(MOCK_CRYPTOKI_LISTONLY);
+    testing_support::CommandResult r = Doctor("HOME=" + ShellQuote(home.str()));
+    const std::string reg = "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /v SigningComponent /t REG_SZ /d ";
+    const std::string userFile = (folder / "scriptable.module").string();
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit module: ", std::string("scriptable, ") + MOCK_CRYPTOKI_LISTONLY + " (" +
+                                                          userFile + "); SigningComponent names it"))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit module: ", std::string("private, ") + MOCK_CRYPTOKI + " (" +
+                                                          (folder / "private.module").string() +
+                                                          "), not through the proxy; to sign with it alone: " + reg +
+                                                          MOCK_CRYPTOKI + " /f"))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit module: ", "off, /nowhere/off.so")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit module: ", "switched off")) << r.out;
+    EXPECT_FALSE(HasLine(r.out, "OK   p11-kit module: ", "options-only")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit module: ", "anchors, " + std::string(MOCK_CRYPTOKI) + " (" +
+                                                          (folder / "anchors.module").string() +
+                                                          "), trust anchors only, no keys to sign with"))
+        << r.out;
+    const std::string proxy = testing_support::kP11KitProxy;
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit: ", proxy + " reaches ")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit: ", "scriptable")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit: ", "; to sign with any of their tokens: " + reg + proxy + " /f")) << r.out;
+    EXPECT_FALSE(HasLine(r.out, "OK   p11-kit: ", "private")) << r.out;
+    EXPECT_FALSE(HasLine(r.out, "OK   p11-kit: ", "off")) << r.out;
+
+    SetModule(proxy);
+    r = Doctor("HOME=" + ShellQuote(home.str()));
+    EXPECT_TRUE(HasLine(r.out, "OK   p11-kit: ", "; SigningComponent names it")) << r.out;
+}
+
+// SoftHSM2 registers itself with p11-kit, so the proxy reaches a token of the user's own.
+TEST_F(XmlsignDoctor, SoftHsmTokenThroughP11KitsProxyIsReportedOk) {
+    testing_support::SoftHsmToken token(true, 365);
+    SetModule(testing_support::kP11KitProxy);
+    testing_support::CommandResult r = Doctor();
+    EXPECT_TRUE(HasLine(r.out, "OK   Cryptoki module: ", "its functions found through C_GetFunctionList")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   slot ", "token \"chequesign-test\", serial ")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   certificate: ", "CN=chequesign-test, valid to ")) << r.out;
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ int RunDoctor(const std::vector<std::string>& args) {
     HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CheckRegistration(report);
     CheckToken(report);
+    CheckP11Kit(report);
     if (SUCCEEDED(init)) CoUninitialize();
     const std::string out = parsed.Has("--json") ? report.Json() : report.Text();
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -11,5 +11,8 @@ void CheckRegistration(DoctorReport& report);
 // The SigningComponent value, the Cryptoki module it names, its slots and tokens, the signing
 // mechanism and the certificates readable before login.
 void CheckToken(DoctorReport& report);
+// The modules p11-kit knows (its proxy among them), each with the command that points
+// SigningComponent at it.
+void CheckP11Kit(DoctorReport& report);
 
 }  // namespace xmlsign

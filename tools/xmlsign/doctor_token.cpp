@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/registry/helpers.h"
-#include "platform/loader/loader.h"
 #include "tools/xmlsign/certificate.h"
 #include "tools/xmlsign/ckr_names.h"
+#include "tools/xmlsign/cryptoki_module.h"
 #include "tools/xmlsign/cryptoki_view.h"
 #include "tools/xmlsign/doctor_checks.h"
 
@@ -34,7 +34,7 @@ constexpr const char* kControlFunctions[] = {
 
 // A blank-padded Cryptoki text field, without the padding.
 template <size_t N>
-std::string Field(const unsigned char (&field)[N]) {
+std::string PaddedText(const unsigned char (&field)[N]) {
     std::string text(reinterpret_cast<const char*>(field), N);
     size_t end = text.find_last_not_of(" \0", std::string::npos, 2);
     return end == std::string::npos ? "" : text.substr(0, end + 1);
@@ -46,13 +46,7 @@ std::string Failed(const char* function, p11::CK_RV rv) {
     return std::string(function) + " failed: " + CryptokiReturnText(rv);
 }
 
-struct Module {
-    HMODULE handle = nullptr;
-    template <class Fn>
-    Fn Get(const char* name) const {
-        return loader::Lookup<Fn>(handle, name);
-    }
-};
+using Module = CryptokiModule;
 
 // The module name the control would load, or nullopt when the control cannot read it.
 std::optional<std::string> ModuleName(DoctorReport& report) {
@@ -76,9 +70,9 @@ std::optional<std::string> ModuleName(DoctorReport& report) {
 bool HasControlFunctions(DoctorReport& report, const Module& m, const std::string& name) {
     std::string missing;
     for (const char* f : kControlFunctions)
-        if (GetProcAddress(m.handle, f) == nullptr) missing += std::string(missing.empty() ? "" : ", ") + f;
+        if (m.Get<FARPROC>(f) == nullptr) missing += std::string(missing.empty() ? "" : ", ") + f;
     if (!missing.empty()) {
-        report.Fail(kTopicModule, name + " lacks " + missing);
+        report.Fail(kTopicModule, name + " lacks " + missing + " (neither exported nor in its C_GetFunctionList)");
         return false;
     }
     return true;
@@ -89,8 +83,9 @@ void ReportLibrary(DoctorReport& report, const Module& m, const std::string& nam
     p11::CK_INFO info{};
     if (getInfo == nullptr) return report.Warn(kTopicModule, name + " loads; it has no C_GetInfo");
     if (p11::CK_RV rv = getInfo(&info); rv != p11::CKR_OK) return report.Fail(kTopicModule, Failed("C_GetInfo", rv));
-    report.Ok(kTopicModule, name + ": " + Field(info.manufacturerID) + ", " + Field(info.libraryDescription) +
-                                " " + Version(info.libraryVersion) + " (Cryptoki " + Version(info.cryptokiVersion) + ")");
+    report.Ok(kTopicModule, name + ": " + PaddedText(info.manufacturerID) + ", " + PaddedText(info.libraryDescription) +
+                                " " + Version(info.libraryVersion) + " (Cryptoki " + Version(info.cryptokiVersion) + ")" +
+                                (m.UsesFunctionList() ? ", its functions found through C_GetFunctionList" : ""));
 }
 
 // The slots, with or without a token, by the usual two calls; at most kMaxSlots of them.
@@ -122,7 +117,7 @@ void ReportToken(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot, bo
     p11::CK_SLOT_INFO slotInfo{};
     std::string slotText;
     if (getSlotInfo != nullptr && getSlotInfo(slot, &slotInfo) == p11::CKR_OK)
-        slotText = Field(slotInfo.slotDescription) + ", ";
+        slotText = PaddedText(slotInfo.slotDescription) + ", ";
     if (getSlotInfo != nullptr && !(slotInfo.flags & p11::CKF_TOKEN_PRESENT))
         return report.Ok(topic, slotText + "no token present");
     p11::CK_TOKEN_INFO token{};
@@ -131,7 +126,7 @@ void ReportToken(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot, bo
         return report.Add(used ? Level::kFail : Level::kWarn, topic, slotText + Failed("C_GetTokenInfo", rv));
     std::string pinWords;
     Level level = PinState(token.flags, &pinWords);
-    std::string text = slotText + "token \"" + Field(token.label) + "\", serial " + Field(token.serialNumber) +
+    std::string text = slotText + "token \"" + PaddedText(token.label) + "\", serial " + PaddedText(token.serialNumber) +
                        ", token present, " + (token.flags & p11::CKF_TOKEN_INITIALIZED ? "initialised" : "not initialised") +
                        ", " + (token.flags & p11::CKF_LOGIN_REQUIRED ? "login required" : "no login required") +
                        ", " + (token.flags & p11::CKF_USER_PIN_INITIALIZED ? "user PIN set" : "no user PIN set") +
@@ -225,8 +220,7 @@ void CheckToken(DoctorReport& report) {
     std::optional<std::string> name = ModuleName(report);
     if (!name) return;
     Module m;
-    m.handle = LoadLibraryA(name->c_str());  // never unloaded, like the control's
-    if (m.handle == nullptr) return report.Fail(kTopicModule, loader::LastError());
+    if (std::string error; !m.Load(*name, &error)) return report.Fail(kTopicModule, error);
     if (!HasControlFunctions(report, m, *name)) return;
     if (p11::CK_RV rv = m.Get<p11::C_Initialize_t>("C_Initialize")(nullptr); rv != p11::CKR_OK)
         return report.Fail(kTopicModule, Failed("C_Initialize", rv));
