@@ -35,6 +35,11 @@ done
 grep -q 'CHEQUESIGN_PREFIX="$PREFIX" .*/usr/bin/regsvr \$MODULES' "$work/control/postinst" || fail "postinst does not register"
 grep -q 'CHEQUESIGN_PREFIX="$PREFIX" .*/usr/bin/regsvr /u \$MODULES' "$work/control/prerm" || fail "prerm does not unregister"
 grep -q '^PREFIX=/var/lib/chequesign$' "$work/control/postinst" || fail "postinst prefix"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ ", $recommends," == *", p11-kit-modules,"* ]] || fail "Recommends lacks p11-kit-modules: $recommends"
+proxy=$(sed -n 's/^PROXY=//p' "$work/control/postinst")
+[[ "$proxy" == /usr/lib/*/p11-kit-proxy.so || "$proxy" == /usr/lib/p11-kit-proxy.so ]] ||
+    fail "postinst names no p11-kit proxy: '$proxy'"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
