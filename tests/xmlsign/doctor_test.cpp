@@ -153,6 +153,11 @@ TEST_F(XmlsignDoctor, ModuleThatCannotBeUsed) {
         testing_support::CommandResult r = Doctor();
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
         EXPECT_TRUE(HasLine(r.out, c.line, c.words)) << c.name << "\n" << r.out;
+        // Each ends with the command that points the control at p11-kit's proxy.
+        EXPECT_TRUE(HasLine(r.out, c.line, std::string("; to sign with any token p11-kit knows: reg add ") +
+                                               "\"HKLM\\SOFTWARE\\OVREL\\SIGN\" /v SigningComponent /t REG_SZ /d " +
+                                               testing_support::kP11KitProxy + " /f"))
+            << c.name << "\n" << r.out;
     }
 }
 

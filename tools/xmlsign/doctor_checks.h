@@ -1,6 +1,8 @@
 // The checks of xmlsign doctor. None asks for or prints a PIN, and none logs in to a token.
 #pragma once
 
+#include <string>
+
 #include "tools/xmlsign/doctor_report.h"
 
 namespace xmlsign {
@@ -14,5 +16,8 @@ void CheckToken(DoctorReport& report);
 // The modules p11-kit knows (its proxy among them), each with the command that points
 // SigningComponent at it.
 void CheckP11Kit(DoctorReport& report);
+// The end of a line that finds the Cryptoki module unusable: the command that points
+// SigningComponent at p11-kit's proxy, or at a module of the administrator's choice.
+std::string ChooseModuleCommand();
 
 }  // namespace xmlsign

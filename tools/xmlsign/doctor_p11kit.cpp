@@ -66,6 +66,12 @@ void ReportModule(DoctorReport& report, const P11KitModule& m, const std::option
 
 }  // namespace
 
+std::string ChooseModuleCommand() {
+    const std::string proxy = P11KitProxyPath();
+    if (InstalledFile(proxy)) return "to sign with any token p11-kit knows: " + PointCommand(proxy);
+    return "to name the module: " + PointCommand("MODULE");
+}
+
 void CheckP11Kit(DoctorReport& report) {
     const std::optional<std::string> current =
         registry::ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE\\OVREL\\SIGN", "SigningComponent");

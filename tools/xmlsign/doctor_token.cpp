@@ -53,14 +53,14 @@ std::optional<std::string> ModuleName(DoctorReport& report) {
     const std::string where = std::string("HKLM\\") + kKeyPath + "\\" + kValueName;
     if (!registry::KeyExists(HKEY_LOCAL_MACHINE, kKeyPath)) {
         report.Warn("SigningComponent", std::string("HKLM\\") + kKeyPath + " does not exist; the control loads " +
-                                            kDefaultModule);
+                                            kDefaultModule + "; " + ChooseModuleCommand());
         return kDefaultModule;
     }
     std::optional<std::string> name = registry::ReadString(HKEY_LOCAL_MACHINE, kKeyPath, kValueName);
     if (!name) {
         report.Fail("SigningComponent", where +
                                             " is missing or not text; the control shows \"Reg could not be opened\" "
-                                            "and openSession fails with 421");
+                                            "and openSession fails with 421; " + ChooseModuleCommand());
         return std::nullopt;
     }
     report.Ok("SigningComponent", *name);
@@ -72,7 +72,8 @@ bool HasControlFunctions(DoctorReport& report, const Module& m, const std::strin
     for (const char* f : kControlFunctions)
         if (m.Get<FARPROC>(f) == nullptr) missing += std::string(missing.empty() ? "" : ", ") + f;
     if (!missing.empty()) {
-        report.Fail(kTopicModule, name + " lacks " + missing + " (neither exported nor in its C_GetFunctionList)");
+        report.Fail(kTopicModule, name + " lacks " + missing + " (neither exported nor in its C_GetFunctionList); " +
+                                      ChooseModuleCommand());
         return false;
     }
     return true;
@@ -220,7 +221,8 @@ void CheckToken(DoctorReport& report) {
     std::optional<std::string> name = ModuleName(report);
     if (!name) return;
     Module m;
-    if (std::string error; !m.Load(*name, &error)) return report.Fail(kTopicModule, error);
+    if (std::string error; !m.Load(*name, &error))
+        return report.Fail(kTopicModule, error + "; " + ChooseModuleCommand());
     if (!HasControlFunctions(report, m, *name)) return;
     if (p11::CK_RV rv = m.Get<p11::C_Initialize_t>("C_Initialize")(nullptr); rv != p11::CKR_OK)
         return report.Fail(kTopicModule, Failed("C_Initialize", rv));
