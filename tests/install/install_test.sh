@@ -50,5 +50,5 @@ CHEQUESIGN_UI="script:$work/answers" ./sign_file --trace KEYFILE cheque.xml sign
     fail "the host did not sign: $(cat host.out)"
 grep -qx 'status 0' host.out || fail "unexpected host output: $(cat host.out)"
 [ -s "$inst/lib/chequesign/SignerTrace.txt" ] || fail "no trace beside the installed signer"
-"$inst/bin/xmlsign" verify signed.xml > verify.out || fail "not valid: $(cat verify.out)"
+"$inst/bin/xmlsign" verify --trusted "$work/cert.pem" signed.xml > verify.out || fail "not valid: $(cat verify.out)"
 grep -qx 'valid' verify.out || fail "unexpected verify output: $(cat verify.out)"

@@ -51,4 +51,4 @@ cd "$work"
 grep -q '^OK .*signer.clsXMLsigning' doctor.out || fail "doctor does not find the signer: $(cat doctor.out)"
 CHEQUESIGN_UI="script:$work/answers" "$root/usr/bin/xmlsign" sign --keystore FILE -o signed.xml cheque.xml ||
     fail "the unpacked xmlsign did not sign"
-"$root/usr/bin/xmlsign" verify signed.xml | grep -qx valid || fail "the signed cheque is not valid"
+"$root/usr/bin/xmlsign" verify --trusted "$work/cert.pem" signed.xml | grep -qx valid || fail "the signed cheque is not valid"

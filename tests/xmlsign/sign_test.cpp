@@ -67,13 +67,14 @@ TEST_F(XmlsignSign, KeyFileSignsAndTheOutputVerifies) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(testing_support::FileMode(out_), 0644);
     }
-    testing_support::CommandResult v = Run("verify " + ShellQuote(out_));
+    const std::string trusted = " --trusted " + ShellQuote(dir_.str() + "/cert.pem");
+    testing_support::CommandResult v = Run("verify" + trusted + " " + ShellQuote(out_));
     EXPECT_EQ(v.status, 0) << v.out;
     EXPECT_NE(v.out.find("signer:   CN=Key-File-Signer\n"), std::string::npos) << v.out;
 
     // The same through a pipe, from standard input to standard output.
     testing_support::UiScript ui(KeyFileAnswers());
-    v = Run("sign --keystore FILE - < " + ShellQuote(cheque_) + " | " + kBin + "xmlsign verify -");
+    v = Run("sign --keystore FILE - < " + ShellQuote(cheque_) + " | " + kBin + "xmlsign verify" + trusted + " -");
     EXPECT_EQ(v.status, 0) << v.out;
     EXPECT_TRUE(v.out.ends_with("\nvalid\n")) << v.out;
 }
@@ -87,7 +88,10 @@ TEST_F(XmlsignSign, SmartCardSignsAndTheOutputVerifies) {
     testing_support::CommandResult r = Run("sign -o " + ShellQuote(out_) + " " + ShellQuote(cheque_));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find(testing_support::SoftHsmToken::kUserPin), std::string::npos) << r.out;
-    testing_support::CommandResult v = Run("verify " + ShellQuote(out_));
+    const std::string tokenCertificate = dir_.str() + "/token-cert.pem";
+    RunOrThrow("openssl x509 -inform DER -in " + ShellQuote(token.certificateDerPath()) + " -out " +
+               ShellQuote(tokenCertificate));
+    testing_support::CommandResult v = Run("verify --trusted " + ShellQuote(tokenCertificate) + " " + ShellQuote(out_));
     EXPECT_EQ(v.status, 0) << v.out;
     EXPECT_NE(v.out.find("signer:   CN=chequesign-test\n"), std::string::npos) << v.out;
 }

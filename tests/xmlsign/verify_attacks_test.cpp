@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/com_registration.h"
 #include "tests/xmlsign/verify_fixture.h"
 
 namespace {
@@ -130,6 +131,53 @@ TEST_F(VerifyAttacks, CrLfPairsThatChangeWhatAReaderSees) {
     ReplaceOnce(between, "<amount Currency", "<amount \r\nCurrency");
     testing_support::CommandResult r = Verify(between, "--trusted " + TheKeys().Path("ca.pem"));
     EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// The certificate's DER bytes with every occurrence of one name replaced by another as long.
+std::string EditedCertificate(const std::string& pem, const std::string& from, const std::string& to) {
+    std::string der = testing_support::RunOrThrow("openssl x509 -in " + TheKeys().Path(pem) + " -outform DER");
+    for (size_t at = der.find(from); at != std::string::npos; at = der.find(from, at)) der.replace(at, from.size(), to);
+    return testing_support::Base64Of(der);
+}
+
+TEST_F(VerifyAttacks, SignersThatNoAnchorVouchesFor) {
+    const std::string trustCa = "--trusted " + TheKeys().Path("ca.pem");
+    const std::string issued = Wrapper(cheque_);
+    const std::string self = Wrapper(cheque_, "self.pem", "self.key");
+    const std::string certificate = Between(self, "<X509Certificate>", "</X509Certificate>");
+    // The self-signed certificate with another name as subject and issuer, the key unchanged.
+    const std::string renamed = Changed(self, certificate, EditedCertificate("self.pem", "Cheque-Self", "Mallory-Sel"));
+    const std::string notTrusted = "the signer's certificate is not trusted (";
+    ExpectRefused({
+        {"a self-signed signer, no anchors given", self, "", notTrusted},
+        {"a self-signed signer under another CA", self, trustCa, notTrusted},
+        {"a signer whose CA is not a system anchor", issued, "", "unable to get local issuer certificate"},
+        {"the renamed certificate", renamed, "", "the certificate's own signature does not verify"},
+        {"the renamed certificate, its original trusted", renamed, "--trusted " + TheKeys().Path("self.pem"),
+         "the certificate's own signature does not verify"},
+        {"the renamed certificate, any signer", renamed, "--any-signer",
+         "the certificate's own signature does not verify"},
+        {"a certificate that did not make the signature",
+         Changed(issued, Between(issued, "<X509Certificate>", "</X509Certificate>"), TheKeys().CertificateBase64("other.pem")),
+         "--any-signer", "the signature does not match SignedInfo with the certificate's key"},
+        {"a key usage without signing", Wrapper(cheque_, "certsign.pem"), "--any-signer",
+         "the certificate's key usage does not allow signing documents"},
+        {"an expired certificate", issued, trustCa + " --at 2199-01-01", "the certificate expired on"},
+        {"a certificate not yet valid", issued, "--any-signer --at 2001-01-01", "the certificate is not valid before"},
+        {"an EC key", Changed(issued, Between(issued, "<X509Certificate>", "</X509Certificate>"), TheKeys().CertificateBase64("ec.pem")),
+         "--any-signer", "the certificate's key is not an RSA key"},
+        {"another signature algorithm", Changed(issued, "rsa-sha1", "rsa-sha256"), trustCa, "not RSA-SHA1"},
+        {"another digest algorithm", Changed(issued, "#sha1\"", "#sha256\""), trustCa, "not SHA-1"},
+    });
+    // The same self-signed document, with its own certificate as the anchor or with no anchor.
+    testing_support::CommandResult r = Verify(self, "--trusted " + TheKeys().Path("self.pem"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.ends_with("chain:    trusted by " + TheKeys().Path("self.pem") + "\nvalid\n")) << r.out;
+    r = Verify(self, "--any-signer");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\nvalid signature by an UNCHECKED signer\n")) << r.out;
+    r = Verify(self);
+    EXPECT_NE(r.out.find("; give --trusted CAFILE\n"), std::string::npos) << r.out;
 }
 
 TEST_F(VerifyAttacks, WhiteSpaceBetweenTheSignaturesElementsIsNoAttack) {

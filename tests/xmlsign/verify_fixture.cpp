@@ -35,6 +35,13 @@ Keys::Keys() {
     req("-keyout " + d + "/signer.key -out " + d + "/signer.csr -subj /CN=Cheque-Signer");
     RunOrThrow("openssl x509 -req -in " + d + "/signer.csr -CA " + d + "/ca.pem -CAkey " + d +
                "/ca.key -CAcreateserial -days 3650 -out " + d + "/signer.pem");
+    // A self-signed signer; the signer's key in a certificate only for signing certificates; a
+    // certificate of an EC key.
+    req("-x509 -days 3650 -keyout " + d + "/self.key -out " + d + "/self.pem -subj /CN=Cheque-Self");
+    RunOrThrow("openssl req -x509 -days 3650 -key " + d + "/signer.key -out " + d +
+               "/certsign.pem -subj /CN=Cert-Signer-Only -addext keyUsage=critical,keyCertSign");
+    RunOrThrow("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 3650 -keyout " + d +
+               "/ec.key -out " + d + "/ec.pem -subj /CN=Cheque-EC");
 }
 
 std::string Keys::CertificateBase64(const std::string& name) const {

@@ -34,7 +34,7 @@ TEST_F(XmlsignVerify, WrapperOfTheComponentVerifiesAndNamesTheSigner) {
     ReplaceOnce(withPairs, "\n  <amount>", "\r\n\n  <amount>");
     const auto file = folder_.path() / "piped.xml";
     testing_support::WriteFile(file, withPairs);
-    r = RunCommand(kXmlsign + " verify - < " + ShellQuote(file.string()));
+    r = RunCommand(kXmlsign + " verify --trusted " + TheKeys().Path("ca.pem") + " - < " + ShellQuote(file.string()));
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
@@ -43,14 +43,14 @@ TEST_F(XmlsignVerify, DocumentWithDeclarationAndDoctypeVerifies) {
     const std::string wrapper = Wrapper(
         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE cheque [<!ENTITY bank \"First Bank\">]>\r\n"
         u"<cheque><drawee>&bank;</drawee></cheque>");
-    testing_support::CommandResult r = Verify(wrapper);
+    testing_support::CommandResult r = Verify(wrapper, "--trusted " + TheKeys().Path("ca.pem"));
     EXPECT_EQ(r.status, 0) << wrapper << "\n" << r.out;
 }
 
 TEST_F(XmlsignVerify, DigestUsesTheCodePageOfTheSigningMachine) {
     ASSERT_TRUE(SetACP(1251));
     const std::string wrapper = Wrapper(u"<cheque><payee>\u0416\u0443\u043A\u043E\u0432</payee></cheque>");
-    testing_support::CommandResult r = Verify(wrapper, "--codepage 1251");
+    testing_support::CommandResult r = Verify(wrapper, "--codepage 1251 --trusted " + TheKeys().Path("ca.pem"));
     EXPECT_EQ(r.status, 0) << r.out;
     r = Verify(wrapper);  // the default, 1252, has no Cyrillic letters
     EXPECT_EQ(r.status, 1) << r.out;
@@ -90,7 +90,7 @@ TEST_F(XmlsignVerify, EachSingleChangeFailsWithItsReason) {
          "SignatureValue element holds no base64"},
         {"an expired certificate", good, "--at 2199-01-01", "the certificate expired on"},
         {"a certificate not yet valid", good, "--at 2001-01-01T00:00:00Z", "not valid before"},
-        {"an untrusted issuer", good, "--trusted " + TheKeys().Path("other.pem"), "is not trusted by"},
+        {"an untrusted issuer", good, "--trusted " + TheKeys().Path("other.pem"), "the signer's certificate is not trusted ("},
         {"a Signature that is not well-formed", changed("</X509Data>", ""), "", "not in the signer's layout: a wrong end tag inside X509Data"},
         {"a document that is not well-formed", changed("</payee>", "</payer>"), "",
          "signed document is not well-formed"},
@@ -120,6 +120,7 @@ TEST_F(XmlsignVerify, UsageAndUnreadableFile) {
         const char* message;
     } cases[] = {
         {"verify --at tomorrow x.xml", 2, "--at needs a time"},
+        {"verify --trusted ca.pem --any-signer x.xml", 2, "give --trusted or --any-signer, not both"},
         {"verify --codepage 99999 x.xml", 2, "unknown code page"},
         {"verify a.xml b.xml", 2, "give one FILE"},
         {"verify --bogus x.xml", 2, "unknown option --bogus"},

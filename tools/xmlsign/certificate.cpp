@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <vector>
 
@@ -33,6 +34,7 @@ int Base64Index(char16_t c) {
     if (c == u'/') return 63;
     return -1;
 }
+
 
 std::string NameText(const X509_NAME* name) {
     BioPtr bio(BIO_new(BIO_s_mem()));
@@ -126,9 +128,11 @@ bool Certificate::VerifiesRsaSha1(std::string_view data, std::string_view signat
 
 std::string Certificate::ChainError(const std::string& caFile, std::time_t at) const {
     StorePtr store(X509_STORE_new());
-    if (!store || X509_STORE_load_file(store.get(), caFile.c_str()) != 1) {
+    const bool loaded = store && (caFile.empty() ? X509_STORE_set_default_paths(store.get()) == 1
+                                                 : X509_STORE_load_file(store.get(), caFile.c_str()) == 1);
+    if (!loaded) {
         ERR_clear_error();
-        return "cannot read trusted certificates from " + caFile;
+        return caFile.empty() ? "cannot read the system's trust store" : "cannot read trusted certificates from " + caFile;
     }
     StoreCtxPtr ctx(X509_STORE_CTX_new());
     if (!ctx || X509_STORE_CTX_init(ctx.get(), store.get(), x509_.get(), nullptr) != 1) return "out of memory";
@@ -137,6 +141,22 @@ std::string Certificate::ChainError(const std::string& caFile, std::time_t at) c
     std::string reason = ok == 1 ? "" : X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx.get()));
     ERR_clear_error();
     return reason;
+}
+
+bool Certificate::SelfIssued() const {
+    return X509_NAME_cmp(X509_get_subject_name(x509_.get()), X509_get_issuer_name(x509_.get())) == 0;
+}
+
+bool Certificate::SelfSignatureVerifies() const {
+    EVP_PKEY* key = X509_get0_pubkey(x509_.get());
+    const bool ok = key != nullptr && X509_verify(x509_.get(), key) == 1;
+    ERR_clear_error();
+    return ok;
+}
+
+bool Certificate::MaySignDocuments() const {
+    if ((X509_get_extension_flags(x509_.get()) & EXFLAG_KUSAGE) == 0) return true;
+    return (X509_get_key_usage(x509_.get()) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0;
 }
 
 }  // namespace xmlsign

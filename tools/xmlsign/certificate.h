@@ -37,8 +37,17 @@ public:
     // Whether signature is the RSA PKCS #1 v1.5 signature with SHA-1 of data under this
     // certificate's key. *keyError says why no check could be made (not an RSA key).
     bool VerifiesRsaSha1(std::string_view data, std::string_view signature, std::string* keyError) const;
-    // Empty when the certificate chains to a CA in caFile at time at; otherwise OpenSSL's reason.
+    // Empty when the certificate chains to a trust anchor at time at: one in caFile, or with an
+    // empty caFile one of the system's trust store (OpenSSL's default paths). Otherwise OpenSSL's
+    // reason. Every signature and date on the chain is checked.
     std::string ChainError(const std::string& caFile, std::time_t at) const;
+    // Whether the certificate names itself as its issuer; then its own key must verify its
+    // signature (SelfSignatureVerifies), whoever trusts it.
+    bool SelfIssued() const;
+    bool SelfSignatureVerifies() const;
+    // Whether a key usage extension, when there is one, allows signing documents
+    // (digitalSignature or nonRepudiation).
+    bool MaySignDocuments() const;
 
 private:
     explicit Certificate(X509* x) : x509_(x, X509Free{}) {}

@@ -1,7 +1,7 @@
 // xmlsign: the command line people use around the signer component.
 //
 //   xmlsign sign [--keystore NAME] [--trace] [-o OUT] [FILE|-]
-//   xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]
+//   xmlsign verify [--trusted CAFILE | --any-signer] [--at TIME] [--codepage N] [FILE|-]
 //   xmlsign doctor [--json]
 //
 // "xmlsign --help" and "xmlsign SUBCOMMAND --help" describe each, with the exit codes.
