@@ -19,12 +19,21 @@ bool LabelsAnEdit(const Dialog& dialog, const ControlTemplate& label) {
     return false;
 }
 
+// The dialog's buttons on one line, each marked when it cannot be pressed.
+std::string ButtonRow(const Dialog& dialog) {
+    std::string buttons;
+    for (const ControlTemplate& c : dialog.Template().controls) {
+        if (c.Has(kHidden) || c.kind != ControlClass::Button) continue;
+        buttons += "[" + WithoutAccelerator(c.text) + "]" + (dialog.IsEnabled(c.id) ? "" : "(disabled)") + " ";
+    }
+    return buttons;
+}
+
 // Each label once: a static that labels an edit is drawn as part of the edit's line, and the edit
 // that has the focus is left to its prompt.
 void DrawDialog(Tty& tty, const Dialog& dialog, int focus) {
     const DialogTemplate& t = dialog.Template();
     DrawHeading(tty, t.caption);
-    std::string buttons;
     for (const ControlTemplate& c : t.controls) {
         if (c.Has(kHidden)) continue;
         if (c.kind == ControlClass::Static && !c.text.empty()) {
@@ -33,11 +42,9 @@ void DrawDialog(Tty& tty, const Dialog& dialog, int focus) {
             if (c.id == focus && dialog.IsEditable(c.id)) continue;
             tty.WriteLines("  " + dialog.LabelFor(c.id) + ": [" + dialog.DisplayText(c.id) + "]" +
                            (dialog.IsEnabled(c.id) ? "" : " (disabled)") + "\n");
-        } else if (c.kind == ControlClass::Button) {
-            buttons += "[" + WithoutAccelerator(c.text) + "]" + (dialog.IsEnabled(c.id) ? "" : "(disabled)") + " ";
         }
     }
-    if (!buttons.empty()) tty.WriteLines(buttons + "\n");
+    if (const std::string buttons = ButtonRow(dialog); !buttons.empty()) tty.WriteLines(buttons + "\n");
     tty.WriteLines("(Tab moves, Enter presses the default button, Esc cancels)\n");
 }
 
@@ -51,6 +58,13 @@ bool IsButton(const Dialog& dialog, int id) {
 void Leave(Dialog& dialog, KeyKind kind) {
     dialog.PressEscape();
     if (kind == KeyKind::EndOfInput && !dialog.Ended()) dialog.End(IDCANCEL);
+}
+
+// The edit's prompt with what it holds (masked for a password).
+void Prompt(Tty& tty, const Dialog& dialog, int id) {
+    std::string shown = dialog.DisplayText(id);
+    tty.WriteLines(dialog.LabelFor(id) + ": " + shown);
+    SecureWipe(shown);
 }
 
 }  // namespace
@@ -118,10 +132,11 @@ void TerminalBackend::RunDialog(Dialog& dialog) {
 }
 
 void TerminalBackend::EditField(Tty& tty, Dialog& dialog, int id) {
-    std::string shown = dialog.DisplayText(id);
-    tty.WriteLines(dialog.LabelFor(id) + ": " + shown);
-    SecureWipe(shown);
+    Prompt(tty, dialog, id);
     const ControlTemplate* c = dialog.ControlOf(id);
+    // Typing can enable or disable a button (OK once the password is there): the row of buttons
+    // is then drawn again under the prompt, and the prompt after it.
+    std::string buttons = ButtonRow(dialog);
     for (;;) {
         const Key key = tty.ReadKey();
         switch (key.kind) {
@@ -159,6 +174,11 @@ void TerminalBackend::EditField(Tty& tty, Dialog& dialog, int id) {
                 return;
         }
         if (dialog.Ended() || dialog.Focus() != id) return;  // a change hook moved on
+        if (std::string now = ButtonRow(dialog); now != buttons) {
+            buttons = std::move(now);
+            tty.WriteLines("\n" + buttons + "\n");
+            Prompt(tty, dialog, id);
+        }
     }
 }
 

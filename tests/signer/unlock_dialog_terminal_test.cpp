@@ -72,6 +72,10 @@ TEST(UnlockingDialogTerminal, BrowseThenPasswordThenEnterSignsOff) {
     EXPECT_TRUE(browse && open && pin) << screen;
     EXPECT_NE(screen.find("Zorvan - Digital Signature Authentication"), std::string::npos) << screen;
     EXPECT_NE(screen.find("PIN: **"), std::string::npos) << screen;  // masked as typed
+    // OK is drawn disabled until the first character of the password enables it; the buttons are
+    // then drawn again, and the prompt goes on under them.
+    EXPECT_NE(screen.find("[...] [OK](disabled) [Cancel] "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("PIN: *\r\n[...] [OK] [Cancel] \r\nPIN: **"), std::string::npos) << screen;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
 }
