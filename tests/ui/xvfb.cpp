@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/run_command.h"
@@ -101,6 +102,52 @@ Xvfb::~Xvfb() {
     }
 }
 
+WindowManager::WindowManager() {
+    const std::string home = home_.str();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid_ < 0) throw std::runtime_error("cannot start openbox");
+    // Ready once it names itself on the root window.
+    for (int i = 0; i < 200; ++i) {
+        if (RunCommand("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").out.find("window id") != std::string::npos)
+            return;
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    throw std::runtime_error("openbox did not start (is it installed?)");
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::string WindowProperty(const std::string& window, const std::string& property) {
+    const std::string line = Trim(RunCommand("xprop -id " + window + " " + property + " 2>/dev/null").out);
+    // "NAME(TYPE) = value", or "NAME(WINDOW): window id # 0x..." for a window.
+    for (const char* separator : {" = ", "): "}) {
+        const std::size_t at = line.find(separator);
+        if (at != std::string::npos) return line.substr(at + std::string_view(separator).size());
+    }
+    return {};
+}
+
 std::vector<std::uint32_t> Screenshot::Region(int x, int y, int w, int h) const {
     std::vector<std::uint32_t> out;
     for (int row = y; row < y + h && row < height; ++row)
@@ -150,7 +197,7 @@ Screenshot TakeScreenshot(const std::string& window, const std::string& name) {
     const std::string png = ScreenshotDir() + "/" + name + ".png";
     TempDir dir;
     const std::string xwd = dir.str() + "/shot.xwd";
-    RunOrThrow("xwd -silent -id " + window + " -out " + ShellQuote(xwd));
+    RunOrThrow("xwd -silent " + (window == "root" ? std::string("-root") : "-id " + window) + " -out " + ShellQuote(xwd));
     RunOrThrow("convert " + ShellQuote("xwd:" + xwd) + " " + ShellQuote(png));
     const CommandResult ppm = RunCommand("convert " + ShellQuote("xwd:" + xwd) + " -depth 8 ppm:-");
     if (ppm.status != 0) throw std::runtime_error("cannot convert the screenshot");

@@ -32,6 +32,24 @@ private:
     std::unique_ptr<ScopedEnv> env_;
 };
 
+// A window manager (openbox) on the display that DISPLAY names, with its default configuration,
+// for the life of the object; ready (it has taken the screen) once constructed.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+private:
+    pid_t pid_ = -1;
+    TempDir home_;  // its configuration and cache folders, so that the user's own are not read
+};
+
+// A window's property as xprop prints its value ("_NET_WM_STATE_MODAL, _NET_WM_STATE_ABOVE",
+// "window id # 0x400005"); empty when the window does not have it.
+std::string WindowProperty(const std::string& window, const std::string& property);
+
 // A screenshot's pixels, 0xRRGGBB, row by row.
 struct Screenshot {
     int width = 0;
@@ -51,6 +69,7 @@ void TypeInto(const std::string& window, const std::string& text);
 void PressKeys(const std::string& window, const std::string& keys);
 void ClickAt(const std::string& window, int x, int y, int clicks = 1);
 // Takes a screenshot of the window, keeps it as build/screenshots/<name>.png and returns it.
+// The window "root" is the whole screen, with the window manager's frames.
 Screenshot TakeScreenshot(const std::string& window, const std::string& name);
 
 // Runs the action on a thread of its own while the test's thread shows a window; Join() waits

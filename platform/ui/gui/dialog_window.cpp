@@ -1,7 +1,6 @@
 #include "platform/ui/gui/dialog_window.h"
 
 #include <FL/Fl.H>
-#include <FL/x.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
@@ -11,6 +10,7 @@
 #include "platform/text/codepage.h"
 #include "platform/ui/gui/colors.h"
 #include "platform/ui/gui/control_view.h"
+#include "platform/ui/gui/window_hints.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/secure_wipe.h"
 
@@ -51,11 +51,12 @@ DialogWindow::DialogWindow(Dialog& dialog, const Metrics& metrics)
 
 void DialogWindow::OnWindowCallback(Fl_Widget*, void* data) {
     auto* self = static_cast<DialogWindow*>(data);
-    // Escape reaches the window when no control took it; the close box is only there when the
-    // template asks for a system menu.
+    // Escape reaches the window when no control took it; anything else is the window manager's
+    // close. The frame offers a close box only when the template asks for a system menu, but a
+    // window manager that closes the window all the same gets the dialog's close answer (Cancel).
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
         self->Act([&] { self->dialog_.PressEscape(); });
-    } else if (self->dialog_.Template().Has(kSysMenu)) {
+    } else {
         self->Act([&] { self->dialog_.PressClose(); });
     }
 }
@@ -163,27 +164,10 @@ void DialogWindow::draw() {
     draw_children();
 }
 
-// A window without a system menu has no close box, nor minimize or maximize box: the window
-// manager is told it may only move the window.
-void DialogWindow::HideCloseBox() {
-    if (dialog_.Template().Has(kSysMenu) || fl_xid(this) == 0) return;
-    struct MotifHints {
-        unsigned long flags, functions, decorations;
-        long inputMode;
-        unsigned long status;
-    };
-    constexpr unsigned long kFunctionsGiven = 1, kDecorationsGiven = 2;
-    constexpr unsigned long kMove = 4, kBorder = 2, kTitle = 8;
-    MotifHints hints{kFunctionsGiven | kDecorationsGiven, kMove, kBorder | kTitle, 0, 0};
-    const Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(fl_display, fl_xid(this), atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints),
-                    5);
-}
-
 void DialogWindow::RunModal() {
     size_range(w(), h(), w(), h());  // a dialog keeps the size its template gives
-    show();
-    HideCloseBox();
+    const DialogTemplate& t = dialog_.Template();
+    ShowDialogWindow(*this, {.closeBox = t.Has(kSysMenu), .inTaskbar = !t.Has(kNoTaskbar)});
     Sync();
     while (!dialog_.Ended()) {
         if (!shown()) {  // taken down from outside: as the close box

@@ -50,7 +50,6 @@ protected:
 private:
     static void OnWindowCallback(Fl_Widget* widget, void* data);
     ControlView* ViewOf(int id);
-    void HideCloseBox();
     int PreviousTabStop(int id) const;
 
     Dialog& dialog_;

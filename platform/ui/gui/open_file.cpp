@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/gui/colors.h"
+#include "platform/ui/gui/window_hints.h"
 
 namespace ui::gui {
 namespace {
@@ -90,9 +91,10 @@ public:
     }
 
     std::optional<std::string> Run() {
-        show();
+        ShowDialogWindow(*this, {});
         Fl::focus(name_);
         while (shown()) Fl::wait();
+        Fl::flush();  // the window goes from the screen now, not at the process's next window
         return chosen_;
     }
 
