@@ -10,12 +10,19 @@ constexpr std::int32_t kBackground = 0xF2F2EE;
 constexpr std::int32_t kBand = 0x86D1F2;
 constexpr std::int32_t kOutline = 0xBDCBE3;
 
+// The client area: the window is drawn this size inside its frame.
+constexpr int kWidth = 6210;
+constexpr int kHeight = 3900;
 // The input area is a borderless panel; the positions of its controls are given relative to it.
+// It keeps the same margin to the client area's left, right and bottom edges.
 constexpr int kPanelLeft = 180;
 constexpr int kPanelTop = 1470;
-// The band behind the heading, across the top of the client area.
+constexpr int kPanelWidth = kWidth - 2 * kPanelLeft;
+constexpr int kPanelHeight = kHeight - kPanelTop - kPanelLeft;
+// The band behind the heading, across the whole width of the client area.
 constexpr int kBandLeft = 0;
 constexpr int kBandTop = 0;
+constexpr int kBandHeight = 720;
 
 ui::Rect InPanel(int x, int y, int width, int height) { return {kPanelLeft + x, kPanelTop + y, width, height}; }
 ui::Rect InBand(int x, int y, int width, int height) { return {kBandLeft + x, kBandTop + y, width, height}; }
@@ -41,15 +48,15 @@ ui::DialogTemplate UnlockingDialogTemplate() {
     d.fontName = "MS Sans Serif";
     d.fontSize = 8.25;
     d.units = ui::Units::Twips;
-    d.rect = {0, 0, 6210, 3900};
+    d.rect = {0, 0, kWidth, kHeight};
     // A fixed dialog frame without minimize, maximize or close box, and no taskbar button.
     d.style = ui::kPopup | ui::kCaption | ui::kFixedFrame | ui::kCenterScreen | ui::kNoTaskbar;
     d.backColor = kBackground;
 
-    ControlTemplate band = Control(ui::kStaticId, "picBand", ControlClass::Frame, "", InBand(0, 0, 6120, 720), 0);
+    ControlTemplate band = Control(ui::kStaticId, "picBand", ControlClass::Frame, "", InBand(0, 0, kWidth, kBandHeight), 0);
     band.backColor = kBand;
     band.borderColor = kOutline;
-    ControlTemplate panel = Control(ui::kStaticId, "picInput", ControlClass::Frame, "", InPanel(0, 0, 5775, 2070), 0);
+    ControlTemplate panel = Control(ui::kStaticId, "picInput", ControlClass::Frame, "", InPanel(0, 0, kPanelWidth, kPanelHeight), 0);
     panel.borderColor = kOutline;
 
     const std::uint32_t edit = ui::kBorder | ui::kTabStop | ui::kAutoHScroll;

@@ -176,6 +176,10 @@ TEST(UnlockingDialogTemplate, KeepsTheDesignedLayoutFontsAndColours) {
     EXPECT_EQ(named("picInput").borderColor, 0xBDCBE3);
     EXPECT_EQ(Corners(named("picInput").rect)[0], 180);
     EXPECT_EQ(Corners(named("picInput").rect)[1], 1470);
+    // The band spans the client area; the panel keeps its left margin to the right and bottom.
+    EXPECT_EQ(Corners(named("picBand").rect), (std::array<int, 4>{0, 0, t.rect.width, 720}));
+    EXPECT_EQ(Corners(named("picInput").rect)[2], t.rect.width - 2 * 180);
+    EXPECT_EQ(Corners(named("picInput").rect)[3], t.rect.height - 1470 - 180);
 }
 
 }  // namespace

@@ -169,7 +169,8 @@ TEST_F(GuiTest, UnlockDialogHasItsTwipSizeColoursAndMaskedPassword) {
     driver.Join();
     EXPECT_TRUE(dialog.cancel()) << "Escape presses Cancel";
 
-    // 6210 x 3900 twips at 96 dots per inch.
+    // 6210 x 3900 twips at 96 dots per inch. The band spans the whole width; the input area
+    // keeps a margin of 12 pixels (180 twips) to the left, right and bottom edges.
     EXPECT_EQ(shot.width, 414);
     EXPECT_EQ(shot.height, 260);
     const struct {
@@ -180,8 +181,14 @@ TEST_F(GuiTest, UnlockDialogHasItsTwipSizeColoursAndMaskedPassword) {
         {"band", 20, 20, 0x86D1F2},
         {"band's outline", 200, 47, 0xBDCBE3},
         {"background", 200, 70, 0xF2F2EE},
-        {"background right of the band", 411, 20, 0xF2F2EE},
+        {"band near the right edge", 411, 20, 0x86D1F2},
+        {"band's outline at the right edge", 413, 20, 0xBDCBE3},
         {"input area's outline", 200, 98, 0xBDCBE3},
+        {"input area's left outline", 12, 150, 0xBDCBE3},
+        {"input area's right outline", 401, 150, 0xBDCBE3},
+        {"background right of the input area", 407, 150, 0xF2F2EE},
+        {"input area's bottom outline", 200, 247, 0xBDCBE3},
+        {"background below the input area", 200, 253, 0xF2F2EE},
     };
     for (const auto& p : pixels) EXPECT_EQ(Hex(shot.At(p.x, p.y)), Hex(p.rgb)) << p.what;
 

@@ -15,7 +15,11 @@ struct Metrics {
 
     int X(int value) const;  // a horizontal length or position
     int Y(int value) const;  // a vertical one
-    Rect ToPixels(const Rect& r) const { return {X(r.x), Y(r.y), X(r.width), Y(r.height)}; }
+    // By its corners, so that edges that meet in the template meet on the screen, and a control
+    // laid out to the client area's edge reaches it, whatever the rounding.
+    Rect ToPixels(const Rect& r) const {
+        return {X(r.x), Y(r.y), X(r.x + r.width) - X(r.x), Y(r.y + r.height) - Y(r.y)};
+    }
 };
 
 // a * b / c rounded to the nearest integer.
