@@ -3,7 +3,7 @@
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
 #include "signer/clsCryptoAPI.h"
-#include "signer/digest_rule/digest_rule.h"
+#include "common/digest_rule.h"
 #include "signer/globals.h"
 #include "signer/modGeneral.h"
 #include "signer/status_codes.h"
@@ -28,7 +28,7 @@ std::u16string clsCryptoAPI::Base64Encode(std::u16string_view asContents) {
         std::string bytes;
         bytes.reserve(asContents.size());
         for (char16_t c : asContents) bytes += AnsiByte(c);
-        return Base64OfBytes(bytes);
+        return common::Base64OfBytes(bytes);
     } catch (...) {
     }
     return EncodingFailed();
@@ -36,7 +36,7 @@ std::u16string clsCryptoAPI::Base64Encode(std::u16string_view asContents) {
 
 std::u16string clsCryptoAPI::EncodeDigest(std::string_view digest) {
     try {
-        return Base64OfBytes(digest);
+        return common::Base64OfBytes(digest);
     } catch (...) {
     }
     return EncodingFailed();

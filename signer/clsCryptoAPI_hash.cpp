@@ -8,7 +8,7 @@
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
 #include "signer/clsCryptoAPI.h"
-#include "signer/digest_rule/digest_rule.h"
+#include "common/digest_rule.h"
 #include "signer/globals.h"
 #include "signer/modGeneral.h"
 #include "signer/status_codes.h"
@@ -46,7 +46,7 @@ std::optional<std::string> Sha1OfText(HCRYPTPROV provider, std::u16string_view s
     // Every byte of the converted text is digested (a multi-byte code page gives more bytes than
     // characters), and a character without an ANSI form is refused rather than digested as "?".
     std::string bytes;
-    if (!runtime::DllCall(DigestBytes(stText, &bytes))) return std::nullopt;
+    if (!runtime::DllCall(common::DigestBytes(stText, &bytes))) return std::nullopt;
     if (bytes.size() > UINT32_MAX) runtime::Raise(runtime::kErrOverflow);
     if (!runtime::DllCall(CryptHashData(hash.Get(), reinterpret_cast<const BYTE*>(bytes.data()),
                                         static_cast<DWORD>(bytes.size()), 0)))

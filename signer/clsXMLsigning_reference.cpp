@@ -81,7 +81,7 @@ std::u16string clsXMLsigning::CreateRefernceElement(std::u16string& document) {
     try {
         strReferenceId = NewReferenceId();
         document = SerializeWithId(document, strReferenceId, std::move(parsed));
-        const std::u16string digestInput = WithoutCrLfPairs(document);
+        const std::u16string digestInput = common::WithoutCrLfPairs(document);
         if (!session.Start()) return {};  // 901 is set
         const std::u16string digest = crypto.GetHash(digestInput);
         if (digest.empty()) return {};  // 902 or 903 is set; the session ends on the way out

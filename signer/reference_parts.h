@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "signer/digest_rule/digest_rule.h"  // WithoutCrLfPairs, what the digest covers
+#include "common/digest_rule.h"  // WithoutCrLfPairs, what the digest covers
 
 namespace signer {
 

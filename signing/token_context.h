@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/loader/loader.h"
-#include "signing/cryptoki.h"
+#include "common/cryptoki.h"
 #include "signing/status_codes.h"
 
 namespace signing {

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/sha.h>
 
-#include "signer/digest_rule/digest_rule.h"
+#include "common/digest_rule.h"
 #include "platform/text/codepage.h"
 #include "tests/bench/cheque_text.h"
 
@@ -10,14 +10,14 @@ namespace {
 
 void BM_DigestRule(benchmark::State& state) {
     const std::u16string text = bench::ChequeText(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(signer::DigestValueOf(text));
+    for (auto _ : state) benchmark::DoNotOptimize(common::DigestValueOf(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
 }
 BENCHMARK(BM_DigestRule)->Arg(bench::kSmall)->Arg(bench::kLarge);
 
 void BM_WithoutCrLfPairs(benchmark::State& state) {
     const std::u16string text = bench::ChequeText(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(signer::WithoutCrLfPairs(text));
+    for (auto _ : state) benchmark::DoNotOptimize(common::WithoutCrLfPairs(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
 }
 BENCHMARK(BM_WithoutCrLfPairs)->Arg(bench::kLarge);
@@ -36,7 +36,7 @@ BENCHMARK(BM_Sha1)->Arg(bench::kLarge);
 
 void BM_Base64(benchmark::State& state) {
     const std::string bytes = text::ToAnsi(bench::ChequeText(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(signer::Base64OfBytes(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(common::Base64OfBytes(bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Base64)->Arg(20)->Arg(bench::kLarge);

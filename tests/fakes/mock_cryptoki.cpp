@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "signing/cryptoki.h"
+#include "common/cryptoki.h"
 #include "tests/fakes/mock_cryptoki_api.h"
-#include "tools/xmlsign/cryptoki_view.h"  // the information structures
 
 #define MOCK_EXPORT extern "C" __attribute__((visibility("default")))
 #ifdef MOCK_P11_LIST_ONLY
@@ -49,7 +48,7 @@ struct State {
     CK_OBJECT_CLASS searchClass = 0;
     bool searchDone = false;
     bool signInit = false;
-    CK_ULONG tokenFlags = p11::CKF_TOKEN_INITIALIZED | p11::CKF_LOGIN_REQUIRED | p11::CKF_USER_PIN_INITIALIZED;
+    CK_ULONG tokenFlags = CKF_TOKEN_INITIALIZED | CKF_LOGIN_REQUIRED | CKF_USER_PIN_INITIALIZED;
     std::string label = "mock token";
     std::vector<CK_ULONG> mechanisms{0x1, CKM_SHA1_RSA_PKCS};
     unsigned long functionListRequests = 0;
@@ -358,10 +357,10 @@ bool KnownSlot(CK_SLOT_ID slot) {
 
 }  // namespace
 
-MOCK_ENTRY CK_RV C_GetInfo(p11::CK_INFO* info) {
+MOCK_ENTRY CK_RV C_GetInfo(CK_INFO* info) {
     MOCK_ENTER("C_GetInfo", "");
     if (!g_state.initialised) return 0x190;
-    *info = p11::CK_INFO{};
+    *info = CK_INFO{};
     info->cryptokiVersion = {2, 40};
     PutField(info->manufacturerID, "chequesign tests");
     PutField(info->libraryDescription, "scriptable token");
@@ -369,20 +368,20 @@ MOCK_ENTRY CK_RV C_GetInfo(p11::CK_INFO* info) {
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_GetSlotInfo(CK_SLOT_ID slot, p11::CK_SLOT_INFO* info) {
+MOCK_ENTRY CK_RV C_GetSlotInfo(CK_SLOT_ID slot, CK_SLOT_INFO* info) {
     MOCK_ENTER("C_GetSlotInfo", "slot=" + std::to_string(slot));
     if (!KnownSlot(slot)) return 0x3;  // CKR_SLOT_ID_INVALID
-    *info = p11::CK_SLOT_INFO{};
+    *info = CK_SLOT_INFO{};
     PutField(info->slotDescription, "mock reader " + std::to_string(slot));
     PutField(info->manufacturerID, "chequesign tests");
-    info->flags = p11::CKF_TOKEN_PRESENT;
+    info->flags = CKF_TOKEN_PRESENT;
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_GetTokenInfo(CK_SLOT_ID slot, p11::CK_TOKEN_INFO* info) {
+MOCK_ENTRY CK_RV C_GetTokenInfo(CK_SLOT_ID slot, CK_TOKEN_INFO* info) {
     MOCK_ENTER("C_GetTokenInfo", "slot=" + std::to_string(slot));
     if (!KnownSlot(slot)) return 0x3;
-    *info = p11::CK_TOKEN_INFO{};
+    *info = CK_TOKEN_INFO{};
     PutField(info->label, g_state.label);
     PutField(info->manufacturerID, "chequesign tests");
     PutField(info->model, "mock");

@@ -8,7 +8,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/xml/dom_class.h"
 #include "platform/xml/dom_interfaces.h"
-#include "signer/digest_rule/digest_rule.h"
+#include "common/digest_rule.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     com::BStr xml;
     if (FAILED(document->get_xml(xml.put()))) std::abort();
 
-    signer::DigestValueOf(signer::WithoutCrLfPairs(xml.view()));
+    common::DigestValueOf(common::WithoutCrLfPairs(xml.view()));
     if (!Load(NewDocument().get(), xml.view())) std::abort();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "signing/cryptoki.h"
+#include "common/cryptoki.h"
 
 #define FUZZ_EXPORT extern "C" __attribute__((visibility("default")))
 

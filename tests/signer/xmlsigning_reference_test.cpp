@@ -12,7 +12,7 @@
 #include "platform/runtime/rnd.h"
 #include "platform/text/codepage.h"
 #include "platform/xml/dom_interfaces.h"
-#include "signer/digest_rule/digest_rule.h"
+#include "common/digest_rule.h"
 #include "signer/globals.h"
 #include "signer/reference_parts.h"
 #include "tests/signer/xmlsigning_fixture.h"
@@ -79,7 +79,7 @@ TEST(ReferenceParts, OnlyCrLfPairsAreRemoved) {
         {u"\r\r\n", u"\r"},   {u"\r\n\n", u"\n"},      {u"\n\r", u"\n\r"},
         {u"a\rb\nc", u"a\rb\nc"}, {u"x\r", u"x\r"},
     };
-    for (const Case& c : cases) EXPECT_EQ(signer::WithoutCrLfPairs(c.text), c.expected) << Utf8(c.text);
+    for (const Case& c : cases) EXPECT_EQ(common::WithoutCrLfPairs(c.text), c.expected) << Utf8(c.text);
 }
 
 // The digest rule runs over a large text in blocks; a CR LF pair or a surrogate pair across the
@@ -106,15 +106,15 @@ TEST(ReferenceParts, DigestOfALargeTextIsTheDigestOfTheWholeText) {
         ASSERT_TRUE(SetACP(c.codePage));
         const std::u16string text = std::u16string(c.before, u'a') + c.pair + std::u16string(70000, u'\u00E9');
         std::string bytes;
-        ASSERT_TRUE(signer::DigestBytes(signer::WithoutCrLfPairs(text), &bytes)) << c.name;
+        ASSERT_TRUE(common::DigestBytes(common::WithoutCrLfPairs(text), &bytes)) << c.name;
         unsigned char digest[SHA_DIGEST_LENGTH];
         SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-        EXPECT_EQ(signer::DigestValueOf(text),
-                  signer::Base64OfBytes(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest)))
+        EXPECT_EQ(common::DigestValueOf(text),
+                  common::Base64OfBytes(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest)))
             << c.name;
     }
     ASSERT_TRUE(SetACP(1252));
-    EXPECT_EQ(signer::DigestValueOf(std::u16string(70000, u'a') + u"\u65E5"), std::nullopt);
+    EXPECT_EQ(common::DigestValueOf(std::u16string(70000, u'a') + u"\u65E5"), std::nullopt);
     SetACP(saved);
 }
 

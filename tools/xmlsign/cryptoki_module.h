@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/loader/loader.h"
-#include "signing/cryptoki.h"
+#include "common/cryptoki.h"
 
 namespace xmlsign {
 

@@ -10,7 +10,6 @@
 #include "tools/xmlsign/certificate.h"
 #include "tools/xmlsign/ckr_names.h"
 #include "tools/xmlsign/cryptoki_module.h"
-#include "tools/xmlsign/cryptoki_view.h"
 #include "tools/xmlsign/doctor_checks.h"
 
 namespace xmlsign {
@@ -22,10 +21,10 @@ constexpr const char* kValueName = "SigningComponent";
 constexpr const char* kDefaultModule = "pk2priv.dll";
 constexpr const char* kTopicModule = "Cryptoki module";
 constexpr long kExpiryWarningSeconds = 30L * 24 * 60 * 60;
-constexpr p11::CK_ULONG kMaxSlots = 64;
-constexpr p11::CK_ULONG kMaxMechanisms = 1024;
-constexpr p11::CK_ULONG kMaxCertificates = 16;
-constexpr p11::CK_ULONG kMaxCertificateLength = 64 * 1024;
+constexpr CK_ULONG kMaxSlots = 64;
+constexpr CK_ULONG kMaxMechanisms = 1024;
+constexpr CK_ULONG kMaxCertificates = 16;
+constexpr CK_ULONG kMaxCertificateLength = 64 * 1024;
 
 // The functions the control calls; a module that lacks one cannot sign.
 constexpr const char* kControlFunctions[] = {
@@ -40,9 +39,9 @@ std::string PaddedText(const unsigned char (&field)[N]) {
     return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
-std::string Version(const p11::CK_VERSION& v) { return std::to_string(v.major) + "." + std::to_string(v.minor); }
+std::string Version(const CK_VERSION& v) { return std::to_string(v.major) + "." + std::to_string(v.minor); }
 
-std::string Failed(const char* function, p11::CK_RV rv) {
+std::string Failed(const char* function, CK_RV rv) {
     return std::string(function) + " failed: " + CryptokiReturnText(rv);
 }
 
@@ -80,59 +79,59 @@ bool HasControlFunctions(DoctorReport& report, const Module& m, const std::strin
 }
 
 void ReportLibrary(DoctorReport& report, const Module& m, const std::string& name) {
-    auto getInfo = m.Get<p11::C_GetInfo_t>("C_GetInfo");
-    p11::CK_INFO info{};
+    auto getInfo = m.Get<CK_C_GetInfo>("C_GetInfo");
+    CK_INFO info{};
     if (getInfo == nullptr) return report.Warn(kTopicModule, name + " loads; it has no C_GetInfo");
-    if (p11::CK_RV rv = getInfo(&info); rv != p11::CKR_OK) return report.Fail(kTopicModule, Failed("C_GetInfo", rv));
+    if (CK_RV rv = getInfo(&info); rv != CKR_OK) return report.Fail(kTopicModule, Failed("C_GetInfo", rv));
     report.Ok(kTopicModule, name + ": " + PaddedText(info.manufacturerID) + ", " + PaddedText(info.libraryDescription) +
                                 " " + Version(info.libraryVersion) + " (Cryptoki " + Version(info.cryptokiVersion) + ")" +
                                 (m.UsesFunctionList() ? ", its functions found through C_GetFunctionList" : ""));
 }
 
 // The slots, with or without a token, by the usual two calls; at most kMaxSlots of them.
-p11::CK_RV SlotList(const Module& m, p11::CK_BBOOL tokenPresent, std::vector<p11::CK_SLOT_ID>* slots) {
-    auto slotList = m.Get<p11::C_GetSlotList_t>("C_GetSlotList");
-    p11::CK_ULONG count = 0;
-    if (p11::CK_RV rv = slotList(tokenPresent, nullptr, &count); rv != p11::CKR_OK) return rv;
+CK_RV SlotList(const Module& m, CK_BBOOL tokenPresent, std::vector<CK_SLOT_ID>* slots) {
+    auto slotList = m.Get<CK_C_GetSlotList>("C_GetSlotList");
+    CK_ULONG count = 0;
+    if (CK_RV rv = slotList(tokenPresent, nullptr, &count); rv != CKR_OK) return rv;
     slots->resize(std::min(count, kMaxSlots));
     count = slots->size();
-    p11::CK_RV rv = slotList(tokenPresent, slots->data(), &count);
+    CK_RV rv = slotList(tokenPresent, slots->data(), &count);
     slots->resize(std::min<size_t>(count, slots->size()));
     return rv;
 }
 
 // The words for the PIN state flags of a token, and the level they deserve.
-Level PinState(p11::CK_FLAGS flags, std::string* words) {
-    if (flags & p11::CKF_USER_PIN_LOCKED) return *words = "the PIN is locked; ask for it to be unlocked", Level::kFail;
-    if (flags & p11::CKF_USER_PIN_FINAL_TRY) return *words = "one PIN try left", Level::kWarn;
-    if (flags & p11::CKF_USER_PIN_COUNT_LOW)
+Level PinState(CK_FLAGS flags, std::string* words) {
+    if (flags & CKF_USER_PIN_LOCKED) return *words = "the PIN is locked; ask for it to be unlocked", Level::kFail;
+    if (flags & CKF_USER_PIN_FINAL_TRY) return *words = "one PIN try left", Level::kWarn;
+    if (flags & CKF_USER_PIN_COUNT_LOW)
         return *words = "a wrong PIN was entered since the last login; few tries are left", Level::kWarn;
-    if (flags & p11::CKF_USER_PIN_TO_BE_CHANGED) return *words = "the PIN must be changed", Level::kWarn;
+    if (flags & CKF_USER_PIN_TO_BE_CHANGED) return *words = "the PIN must be changed", Level::kWarn;
     return *words = "PIN not blocked", Level::kOk;
 }
 
-void ReportToken(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot, bool used) {
+void ReportToken(DoctorReport& report, const Module& m, CK_SLOT_ID slot, bool used) {
     const std::string topic = "slot " + std::to_string(slot);
-    auto getSlotInfo = m.Get<p11::C_GetSlotInfo_t>("C_GetSlotInfo");
-    auto getTokenInfo = m.Get<p11::C_GetTokenInfo_t>("C_GetTokenInfo");
-    p11::CK_SLOT_INFO slotInfo{};
+    auto getSlotInfo = m.Get<CK_C_GetSlotInfo>("C_GetSlotInfo");
+    auto getTokenInfo = m.Get<CK_C_GetTokenInfo>("C_GetTokenInfo");
+    CK_SLOT_INFO slotInfo{};
     std::string slotText;
-    if (getSlotInfo != nullptr && getSlotInfo(slot, &slotInfo) == p11::CKR_OK)
+    if (getSlotInfo != nullptr && getSlotInfo(slot, &slotInfo) == CKR_OK)
         slotText = PaddedText(slotInfo.slotDescription) + ", ";
-    if (getSlotInfo != nullptr && !(slotInfo.flags & p11::CKF_TOKEN_PRESENT))
+    if (getSlotInfo != nullptr && !(slotInfo.flags & CKF_TOKEN_PRESENT))
         return report.Ok(topic, slotText + "no token present");
-    p11::CK_TOKEN_INFO token{};
+    CK_TOKEN_INFO token{};
     if (getTokenInfo == nullptr) return report.Warn(topic, slotText + "the module has no C_GetTokenInfo");
-    if (p11::CK_RV rv = getTokenInfo(slot, &token); rv != p11::CKR_OK)
+    if (CK_RV rv = getTokenInfo(slot, &token); rv != CKR_OK)
         return report.Add(used ? Level::kFail : Level::kWarn, topic, slotText + Failed("C_GetTokenInfo", rv));
     std::string pinWords;
     Level level = PinState(token.flags, &pinWords);
     std::string text = slotText + "token \"" + PaddedText(token.label) + "\", serial " + PaddedText(token.serialNumber) +
-                       ", token present, " + (token.flags & p11::CKF_TOKEN_INITIALIZED ? "initialised" : "not initialised") +
-                       ", " + (token.flags & p11::CKF_LOGIN_REQUIRED ? "login required" : "no login required") +
-                       ", " + (token.flags & p11::CKF_USER_PIN_INITIALIZED ? "user PIN set" : "no user PIN set") +
+                       ", token present, " + (token.flags & CKF_TOKEN_INITIALIZED ? "initialised" : "not initialised") +
+                       ", " + (token.flags & CKF_LOGIN_REQUIRED ? "login required" : "no login required") +
+                       ", " + (token.flags & CKF_USER_PIN_INITIALIZED ? "user PIN set" : "no user PIN set") +
                        ", " + pinWords;
-    if (!(token.flags & p11::CKF_TOKEN_INITIALIZED) || !(token.flags & p11::CKF_USER_PIN_INITIALIZED))
+    if (!(token.flags & CKF_TOKEN_INITIALIZED) || !(token.flags & CKF_USER_PIN_INITIALIZED))
         level = Level::kFail;
     if (!used) {  // its state does not matter for signing
         text += " (not used: the control signs with the first token)";
@@ -141,33 +140,33 @@ void ReportToken(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot, bo
     report.Add(level, topic, text);
 }
 
-void ReportMechanism(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot) {
+void ReportMechanism(DoctorReport& report, const Module& m, CK_SLOT_ID slot) {
     const std::string topic = "mechanism";
-    auto list = m.Get<p11::C_GetMechanismList_t>("C_GetMechanismList");
+    auto list = m.Get<CK_C_GetMechanismList>("C_GetMechanismList");
     if (list == nullptr) return report.Warn(topic, "the module has no C_GetMechanismList; CKM_SHA1_RSA_PKCS unknown");
-    p11::CK_ULONG count = 0;
-    if (p11::CK_RV rv = list(slot, nullptr, &count); rv != p11::CKR_OK)
+    CK_ULONG count = 0;
+    if (CK_RV rv = list(slot, nullptr, &count); rv != CKR_OK)
         return report.Fail(topic, Failed("C_GetMechanismList", rv));
-    std::vector<p11::CK_MECHANISM_TYPE> mechanisms(std::min(count, kMaxMechanisms));
+    std::vector<CK_MECHANISM_TYPE> mechanisms(std::min(count, kMaxMechanisms));
     count = mechanisms.size();
-    if (p11::CK_RV rv = list(slot, mechanisms.data(), &count); rv != p11::CKR_OK)
+    if (CK_RV rv = list(slot, mechanisms.data(), &count); rv != CKR_OK)
         return report.Fail(topic, Failed("C_GetMechanismList", rv));
     mechanisms.resize(std::min<size_t>(count, mechanisms.size()));
-    if (std::find(mechanisms.begin(), mechanisms.end(), p11::CKM_SHA1_RSA_PKCS) == mechanisms.end())
+    if (std::find(mechanisms.begin(), mechanisms.end(), CKM_SHA1_RSA_PKCS) == mechanisms.end())
         return report.Fail(topic, "slot " + std::to_string(slot) + " does not offer CKM_SHA1_RSA_PKCS");
     report.Ok(topic, "slot " + std::to_string(slot) + " offers CKM_SHA1_RSA_PKCS");
 }
 
 // The DER bytes of a certificate object, read with the usual two calls and a bounded length.
-std::optional<std::string> CertificateValue(const Module& m, p11::CK_SESSION_HANDLE session, p11::CK_OBJECT_HANDLE object) {
-    auto getAttribute = m.Get<p11::C_GetAttributeValue_t>("C_GetAttributeValue");
-    p11::CK_ATTRIBUTE attribute{p11::CKA_VALUE, nullptr, 0};
-    if (getAttribute(session, object, &attribute, 1) != p11::CKR_OK || attribute.ulValueLen == 0 ||
+std::optional<std::string> CertificateValue(const Module& m, CK_SESSION_HANDLE session, CK_OBJECT_HANDLE object) {
+    auto getAttribute = m.Get<CK_C_GetAttributeValue>("C_GetAttributeValue");
+    CK_ATTRIBUTE attribute{CKA_VALUE, nullptr, 0};
+    if (getAttribute(session, object, &attribute, 1) != CKR_OK || attribute.ulValueLen == 0 ||
         attribute.ulValueLen > kMaxCertificateLength)
         return std::nullopt;
     std::string value(attribute.ulValueLen, '\0');
     attribute.pValue = value.data();
-    if (getAttribute(session, object, &attribute, 1) != p11::CKR_OK || attribute.ulValueLen > value.size())
+    if (getAttribute(session, object, &attribute, 1) != CKR_OK || attribute.ulValueLen > value.size())
         return std::nullopt;
     value.resize(attribute.ulValueLen);
     return value;
@@ -185,31 +184,31 @@ void ReportCertificate(DoctorReport& report, const std::optional<std::string>& d
     report.Ok(topic, text);
 }
 
-void ReportCertificates(DoctorReport& report, const Module& m, p11::CK_SLOT_ID slot) {
+void ReportCertificates(DoctorReport& report, const Module& m, CK_SLOT_ID slot) {
     const std::string topic = "certificate";
-    auto open = m.Get<p11::C_OpenSession_t>("C_OpenSession");
-    auto close = m.Get<p11::C_CloseSession_t>("C_CloseSession");
-    auto findInit = m.Get<p11::C_FindObjectsInit_t>("C_FindObjectsInit");
-    auto find = m.Get<p11::C_FindObjects_t>("C_FindObjects");
-    auto findFinal = m.Get<p11::C_FindObjectsFinal_t>("C_FindObjectsFinal");
-    p11::CK_SESSION_HANDLE session = 0;
-    if (p11::CK_RV rv = open(slot, p11::CKF_SERIAL_SESSION, nullptr, nullptr, &session); rv != p11::CKR_OK)
+    auto open = m.Get<CK_C_OpenSession>("C_OpenSession");
+    auto close = m.Get<CK_C_CloseSession>("C_CloseSession");
+    auto findInit = m.Get<CK_C_FindObjectsInit>("C_FindObjectsInit");
+    auto find = m.Get<CK_C_FindObjects>("C_FindObjects");
+    auto findFinal = m.Get<CK_C_FindObjectsFinal>("C_FindObjectsFinal");
+    CK_SESSION_HANDLE session = 0;
+    if (CK_RV rv = open(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &session); rv != CKR_OK)
         return report.Fail(topic, Failed("C_OpenSession", rv));
-    p11::CK_ULONG certificateClass = p11::CKO_CERTIFICATE;
-    p11::CK_ATTRIBUTE templ{p11::CKA_CLASS, &certificateClass, sizeof certificateClass};
-    std::vector<p11::CK_OBJECT_HANDLE> objects(kMaxCertificates);
-    p11::CK_ULONG found = 0;
-    p11::CK_RV rv = findInit(session, &templ, 1);
-    if (rv == p11::CKR_OK) {
+    CK_ULONG certificateClass = CKO_CERTIFICATE;
+    CK_ATTRIBUTE templ{CKA_CLASS, &certificateClass, sizeof certificateClass};
+    std::vector<CK_OBJECT_HANDLE> objects(kMaxCertificates);
+    CK_ULONG found = 0;
+    CK_RV rv = findInit(session, &templ, 1);
+    if (rv == CKR_OK) {
         rv = find(session, objects.data(), kMaxCertificates, &found);
         findFinal(session);
     }
-    if (rv != p11::CKR_OK) {
+    if (rv != CKR_OK) {
         report.Warn(topic, Failed("looking for certificates", rv));
     } else if (found == 0) {
         report.Warn(topic, "no certificate is readable before login; the control reads it after the PIN");
     } else {
-        for (p11::CK_ULONG i = 0; i < std::min(found, kMaxCertificates); ++i)
+        for (CK_ULONG i = 0; i < std::min(found, kMaxCertificates); ++i)
             ReportCertificate(report, CertificateValue(m, session, objects[i]));
     }
     close(session);
@@ -224,17 +223,17 @@ void CheckToken(DoctorReport& report) {
     if (std::string error; !m.Load(*name, &error))
         return report.Fail(kTopicModule, error + "; " + ChooseModuleCommand());
     if (!HasControlFunctions(report, m, *name)) return;
-    if (p11::CK_RV rv = m.Get<p11::C_Initialize_t>("C_Initialize")(nullptr); rv != p11::CKR_OK)
+    if (CK_RV rv = m.Get<CK_C_Initialize>("C_Initialize")(nullptr); rv != CKR_OK)
         return report.Fail(kTopicModule, Failed("C_Initialize", rv));
     ReportLibrary(report, m, *name);
 
-    std::vector<p11::CK_SLOT_ID> all, present;
-    p11::CK_RV rv = SlotList(m, p11::CK_FALSE, &all);
-    if (rv == p11::CKR_OK) rv = SlotList(m, p11::CK_TRUE, &present);
-    if (rv != p11::CKR_OK) {
+    std::vector<CK_SLOT_ID> all, present;
+    CK_RV rv = SlotList(m, CK_FALSE, &all);
+    if (rv == CKR_OK) rv = SlotList(m, CK_TRUE, &present);
+    if (rv != CKR_OK) {
         report.Fail("slots", Failed("C_GetSlotList", rv));
     } else {
-        for (p11::CK_SLOT_ID slot : all) ReportToken(report, m, slot, !present.empty() && slot == present[0]);
+        for (CK_SLOT_ID slot : all) ReportToken(report, m, slot, !present.empty() && slot == present[0]);
         if (present.empty()) {
             report.Fail("slots", "no slot holds a token; the control asks to insert the smart card");
         } else {
@@ -242,7 +241,7 @@ void CheckToken(DoctorReport& report) {
             ReportCertificates(report, m, present[0]);
         }
     }
-    m.Get<p11::C_Finalize_t>("C_Finalize")(nullptr);
+    m.Get<CK_C_Finalize>("C_Finalize")(nullptr);
 }
 
 }  // namespace xmlsign

@@ -4,7 +4,7 @@
 
 #include "platform/text/codepage.h"
 #include "platform/xml/element_tree.h"
-#include "signer/digest_rule/xml_signature_ns.h"
+#include "common/xml_signature_ns.h"
 #include "tools/xmlsign/xml_chars.h"
 
 namespace xmlsign {
@@ -130,7 +130,7 @@ private:
         if (value.find_first_of(u"&<") != std::u16string_view::npos)
             return Fail("a reference or \"<\" in the " + text::ToUtf8(name) + " attribute of " + text::ToUtf8(spec.name));
         if (spec.attributeValue != nullptr) layout_->*spec.attributeValue = std::u16string(value);
-        if (name == kNamespaceAttribute && value != signer::kXmlSignatureNamespace)
+        if (name == kNamespaceAttribute && value != common::kXmlSignatureNamespace)
             return Fail("the namespace " + Quoted(value) + " on Signature");
         return true;
     }
@@ -216,7 +216,7 @@ std::u16string AsRead(std::u16string_view text) {
 // Whether an XML reader reads the element as the specs did: same elements in the signature
 // namespace, same values, nothing else.
 bool ReadsTheSame(const xmldom::ElementNode& node, const Spec& spec, const SignatureLayout& layout) {
-    if (node.name != spec.name || node.namespaceUri != signer::kXmlSignatureNamespace || node.hasOtherNodes ||
+    if (node.name != spec.name || node.namespaceUri != common::kXmlSignatureNamespace || node.hasOtherNodes ||
         node.children.size() != spec.children.size())
         return false;
     const bool hasAttribute = spec.attributeValue != nullptr;

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "platform/text/codepage.h"
-#include "signer/digest_rule/digest_rule.h"
-#include "signer/digest_rule/xml_signature_ns.h"
+#include "common/digest_rule.h"
+#include "common/xml_signature_ns.h"
 #include "tools/xmlsign/certificate.h"
 #include "tools/xmlsign/document_reading.h"
 #include "tools/xmlsign/wrapper.h"
@@ -41,10 +41,10 @@ private:
     void Line(const std::string& label, const std::string& value) { verdict_->lines.emplace_back(label, value); }
 
     static std::string Algorithms(const WrapperParts& p) {
-        const std::u16string ns(signer::kXmlSignatureNamespace);
-        if (p.signature.signatureMethod != ns + std::u16string(signer::kSignatureAlgorithmName))
+        const std::u16string ns(common::kXmlSignatureNamespace);
+        if (p.signature.signatureMethod != ns + std::u16string(common::kSignatureAlgorithmName))
             return "SignatureMethod names \"" + text::ToUtf8(p.signature.signatureMethod) + "\", not RSA-SHA1";
-        if (p.signature.digestMethod != ns + std::u16string(signer::kDigestAlgorithmName))
+        if (p.signature.digestMethod != ns + std::u16string(common::kDigestAlgorithmName))
             return "DigestMethod names \"" + text::ToUtf8(p.signature.digestMethod) + "\", not SHA-1";
         return "";
     }
@@ -58,7 +58,7 @@ private:
     }
 
     static std::string Digest(const WrapperParts& p) {
-        std::optional<std::u16string> digest = signer::DigestValueOf(p.document);
+        std::optional<std::u16string> digest = common::DigestValueOf(p.document);
         if (!digest)
             return "the signed document holds a character that code page " + std::to_string(GetACP()) +
                    " cannot represent, so it cannot have been signed under it";
@@ -72,7 +72,7 @@ private:
         std::optional<std::string> signature = DecodeBase64(p.signature.signatureValue);
         if (!signature) return "the SignatureValue element holds no base64 text";
         std::string bytes;
-        if (!signer::DigestBytes(p.signature.signedInfo, &bytes))
+        if (!common::DigestBytes(p.signature.signedInfo, &bytes))
             return "SignedInfo holds a character that code page " + std::to_string(GetACP()) + " cannot represent";
         std::string keyError;
         if (!certificate.VerifiesRsaSha1(bytes, *signature, &keyError))

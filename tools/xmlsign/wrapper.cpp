@@ -1,7 +1,7 @@
 #include "tools/xmlsign/wrapper.h"
 
 #include "platform/xml/element_tree.h"
-#include "signer/digest_rule/xml_signature_ns.h"
+#include "common/xml_signature_ns.h"
 #include "tools/xmlsign/xml_chars.h"
 
 namespace xmlsign {
@@ -39,7 +39,7 @@ bool ReadDocumentRoot(WrapperParts* parts, std::string* reason) {
              at = SignatureStart(parts->document, at)) {
             const size_t close = parts->document.find(u'>', at);
             if (close != std::u16string_view::npos &&
-                parts->document.substr(at, close - at).find(signer::kXmlSignatureNamespace) != std::u16string_view::npos)
+                parts->document.substr(at, close - at).find(common::kXmlSignatureNamespace) != std::u16string_view::npos)
                 return NotInLayout("a second Signature element", reason);
         }
         *reason = "the signed document is not well-formed XML";

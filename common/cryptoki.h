@@ -1,7 +1,8 @@
-// The Cryptoki (PKCS#11 v2) types, constants and function types the control uses, and the module's
-// function list (every entry point in the standard's order) for modules that export only
-// C_GetFunctionList. Integer widths follow this platform's ABI for Cryptoki: CK_ULONG is the C
-// "unsigned long".
+// The Cryptoki (PKCS#11 v2) types, constants and function types that the control, xmlsign and the
+// test modules use: sessions, login, object search and signing, the library, slot and token
+// information, and the module's function list (every entry point in the standard's order) for
+// modules that export only C_GetFunctionList. Layouts and values are the standard's for this
+// platform: CK_ULONG is the C "unsigned long", default alignment.
 #pragma once
 
 extern "C" {
@@ -60,10 +61,44 @@ struct CK_VERSION {
     CK_BYTE minor;
 };
 
-// Structures only the function list names; the control never looks inside them.
-struct CK_INFO;
-struct CK_SLOT_INFO;
-struct CK_TOKEN_INFO;
+struct CK_INFO {
+    CK_VERSION cryptokiVersion;
+    CK_UTF8CHAR manufacturerID[32];
+    CK_FLAGS flags;
+    CK_UTF8CHAR libraryDescription[32];
+    CK_VERSION libraryVersion;
+};
+
+struct CK_SLOT_INFO {
+    CK_UTF8CHAR slotDescription[64];
+    CK_UTF8CHAR manufacturerID[32];
+    CK_FLAGS flags;
+    CK_VERSION hardwareVersion;
+    CK_VERSION firmwareVersion;
+};
+
+struct CK_TOKEN_INFO {
+    CK_UTF8CHAR label[32];
+    CK_UTF8CHAR manufacturerID[32];
+    CK_UTF8CHAR model[16];
+    CK_BYTE serialNumber[16];
+    CK_FLAGS flags;
+    CK_ULONG ulMaxSessionCount;
+    CK_ULONG ulSessionCount;
+    CK_ULONG ulMaxRwSessionCount;
+    CK_ULONG ulRwSessionCount;
+    CK_ULONG ulMaxPinLen;
+    CK_ULONG ulMinPinLen;
+    CK_ULONG ulTotalPublicMemory;
+    CK_ULONG ulFreePublicMemory;
+    CK_ULONG ulTotalPrivateMemory;
+    CK_ULONG ulFreePrivateMemory;
+    CK_VERSION hardwareVersion;
+    CK_VERSION firmwareVersion;
+    CK_BYTE utcTime[16];
+};
+
+// Structures only the function list names; nothing here looks inside them.
 struct CK_MECHANISM_INFO;
 struct CK_SESSION_INFO;
 struct CK_FUNCTION_LIST;
@@ -207,8 +242,20 @@ inline constexpr CK_RV CKR_BUFFER_TOO_SMALL = 0x150;
 inline constexpr CK_RV CKR_USER_NOT_LOGGED_IN = 0x101;
 inline constexpr CK_RV CKR_CRYPTOKI_ALREADY_INITIALIZED = 0x191;
 
+// Session flags.
 inline constexpr CK_FLAGS CKF_RW_SESSION = 0x2;
 inline constexpr CK_FLAGS CKF_SERIAL_SESSION = 0x4;
+
+// Slot flags.
+inline constexpr CK_FLAGS CKF_TOKEN_PRESENT = 0x1;
+// Token flags.
+inline constexpr CK_FLAGS CKF_LOGIN_REQUIRED = 0x4;
+inline constexpr CK_FLAGS CKF_USER_PIN_INITIALIZED = 0x8;
+inline constexpr CK_FLAGS CKF_TOKEN_INITIALIZED = 0x400;
+inline constexpr CK_FLAGS CKF_USER_PIN_COUNT_LOW = 0x10000;
+inline constexpr CK_FLAGS CKF_USER_PIN_FINAL_TRY = 0x20000;
+inline constexpr CK_FLAGS CKF_USER_PIN_LOCKED = 0x40000;
+inline constexpr CK_FLAGS CKF_USER_PIN_TO_BE_CHANGED = 0x80000;
 
 inline constexpr CK_USER_TYPE CKU_USER = 1;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace signer {
+namespace common {
 
 // The text with every CR LF pair removed, scanning from the start; a lone CR or LF stays.
 std::u16string WithoutCrLfPairs(std::u16string_view text);
@@ -21,4 +21,4 @@ std::u16string Base64OfBytes(std::string_view bytes);
 // character without an ANSI form. For checkers: the component digests through its provider.
 std::optional<std::u16string> DigestValueOf(std::u16string_view document);
 
-}  // namespace signer
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "signer/digest_rule/digest_rule.h"
+#include "common/digest_rule.h"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -8,7 +8,7 @@
 
 #include "platform/text/codepage.h"
 
-namespace signer {
+namespace common {
 
 namespace {
 constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -79,4 +79,4 @@ std::optional<std::u16string> DigestValueOf(std::u16string_view document) {
     return Base64OfBytes(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
-}  // namespace signer
+}  // namespace common

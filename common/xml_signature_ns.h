@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-namespace signer {
+namespace common {
 
 inline constexpr std::u16string_view kXmlSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
 // The algorithm names the component signs with, after the namespace name.
 inline constexpr std::u16string_view kDigestAlgorithmName = u"sha1";
 inline constexpr std::u16string_view kSignatureAlgorithmName = u"rsa-sha1";
 
-}  // namespace signer
+}  // namespace common
