@@ -412,11 +412,11 @@ CK_FUNCTION_LIST MakeFunctionList() {
     list.version = {2, 40};
     list.C_Initialize = C_Initialize;
     list.C_Finalize = C_Finalize;
-    list.C_GetInfo = reinterpret_cast<CK_C_GetInfo>(C_GetInfo);
+    list.C_GetInfo = C_GetInfo;
     list.C_GetFunctionList = C_GetFunctionList;
     list.C_GetSlotList = C_GetSlotList;
-    list.C_GetSlotInfo = reinterpret_cast<CK_C_GetSlotInfo>(C_GetSlotInfo);
-    list.C_GetTokenInfo = reinterpret_cast<CK_C_GetTokenInfo>(C_GetTokenInfo);
+    list.C_GetSlotInfo = C_GetSlotInfo;
+    list.C_GetTokenInfo = C_GetTokenInfo;
     list.C_GetMechanismList = C_GetMechanismList;
     list.C_OpenSession = C_OpenSession;
     list.C_CloseSession = C_CloseSession;
