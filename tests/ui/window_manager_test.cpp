@@ -1,13 +1,15 @@
 // The windows under a window manager (openbox on Xvfb), as a person meets them: each is a dialog
 // of a fixed size that asks for neither minimize nor maximize, for a close box only where the
 // dialog has one, and for no taskbar button where the template says so, all before it is mapped;
-// and the window manager's close (Alt+F4) answers Cancel. Screenshots of the whole screen, frames included, are kept
-// under build/screenshots/wm_*.png.
+// and the window manager's close (Alt+F4) answers Cancel. Screenshots of the whole screen, frames
+// included, are kept under build/screenshots/wm_*.png.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
-#include <string>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "platform/framework/module_resources.h"
 #include "platform/ui/dialog.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/service.h"
 #include "signer/dlgUnlocking.h"
 #include "tests/signing/shell_fixture.h"
+#include "tests/support/run_command.h"
 #include "tests/ui/xvfb.h"
 
 namespace ts = testing_support;
@@ -25,6 +28,24 @@ namespace {
 bool Lists(const std::string& value, const std::string& atom) {
     // xprop separates the atoms of a list with ", ".
     return (", " + value + ",").find(" " + atom + ",") != std::string::npos;
+}
+
+// The number of a window as xprop prints it ("window id # 0x400005"); 0 when there is none.
+unsigned long WindowNumber(const std::string& xpropValue) {
+    const std::size_t hash = xpropValue.find("# ");
+    return hash == std::string::npos ? 0 : std::stoul(xpropValue.substr(hash + 2), nullptr, 16);
+}
+
+// Asks the window manager to make the window the active one, as a taskbar does, and waits until it
+// is, so that keys reach it: a window manager may keep the focus where the last key went when a
+// window appears unasked.
+void WaitUntilActive(const std::string& window) {
+    ts::RunCommand("timeout 20 xdotool windowactivate " + window + " 2>/dev/null");
+    for (int i = 0; i < 200; ++i) {
+        if (WindowNumber(ts::WindowProperty("root", "_NET_ACTIVE_WINDOW")) == std::stoul(window)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("the window manager does not make window " + window + " active");
 }
 
 class WindowManagerTest : public ::testing::Test {
@@ -72,6 +93,7 @@ Seen InspectAndClose(const std::string& title, const std::string& shot) {
     if (window.empty()) throw std::runtime_error("no window \"" + title + "\"");
     const Seen seen = Read(window);
     ts::TakeScreenshot("root", shot);
+    WaitUntilActive(window);
     ts::PressKeys(window, "alt+F4");
     if (!ts::WaitForWindowGone(title)) throw std::runtime_error("\"" + title + "\" stays after Alt+F4");
     return seen;
@@ -158,21 +180,21 @@ TEST_F(WindowManagerTest, ABoxOpenedFromADialogIsTransientForIt) {
     ts::Driver driver([&] {
         dialogId = ts::WaitForWindow("PIN");
         if (dialogId.empty()) throw std::runtime_error("no PIN window");
+        WaitUntilActive(dialogId);
         ts::PressKeys(dialogId, "Return");
         const std::string box = ts::WaitForWindow("Zorvan");
         if (box.empty()) throw std::runtime_error("no box");
         owner = ts::WindowProperty(box, "WM_TRANSIENT_FOR");
         ts::TakeScreenshot("root", "wm_box_over_dialog");
+        WaitUntilActive(box);
         ts::PressKeys(box, "Return");
     });
     BoxFromOk handler;
     EXPECT_EQ(ui::RunModal(pinTemplate, handler), IDOK);
     driver.Join();
     EXPECT_EQ(handler.boxAnswer, IDOK);
-    // xprop prints "window id # 0x...", xdotool the id in decimal.
-    const std::size_t hash = owner.find("# ");
-    ASSERT_NE(hash, std::string::npos) << owner;
-    EXPECT_EQ(std::stoul(owner.substr(hash + 2), nullptr, 16), std::stoul(dialogId)) << owner;
+    // xprop prints the owner in hex, xdotool the dialog in decimal.
+    EXPECT_EQ(WindowNumber(owner), std::stoul(dialogId)) << owner;
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ std::string Trim(std::string s) {
     return s;
 }
 
+// xdotool's --sync waits for the window without end; a window that never takes the focus fails
+// the test instead of holding it.
+const std::string kXdotool = "timeout 20 xdotool ";
+
 std::string ScreenshotDir() {
     const std::string dir = std::string(CS_BUILD_DIR) + "/screenshots";
     std::filesystem::create_directories(dir);
@@ -108,9 +112,10 @@ WindowManager::WindowManager() {
     if (pid_ == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int null = ::open("/dev/null", O_RDWR);
+        const int log = ::open((home + "/openbox.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
+        ::dup2(log, 1);
+        ::dup2(log, 2);
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
@@ -128,7 +133,7 @@ WindowManager::WindowManager() {
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
-    throw std::runtime_error("openbox did not start (is it installed?)");
+    throw std::runtime_error("openbox did not start (is it installed?): " + ReadFile(home + "/openbox.log"));
 }
 
 WindowManager::~WindowManager() {
@@ -139,7 +144,8 @@ WindowManager::~WindowManager() {
 }
 
 std::string WindowProperty(const std::string& window, const std::string& property) {
-    const std::string line = Trim(RunCommand("xprop -id " + window + " " + property + " 2>/dev/null").out);
+    const std::string where = window == "root" ? std::string("-root") : "-id " + window;
+    const std::string line = Trim(RunCommand("xprop " + where + " " + property + " 2>/dev/null").out);
     // "NAME(TYPE) = value", or "NAME(WINDOW): window id # 0x..." for a window.
     for (const char* separator : {" = ", "): "}) {
         const std::size_t at = line.find(separator);
@@ -179,15 +185,15 @@ bool WaitForWindowGone(const std::string& title, std::chrono::milliseconds timeo
 }
 
 void TypeInto(const std::string& window, const std::string& text) {
-    RunOrThrow("xdotool windowfocus --sync " + window + " type --delay 20 " + ShellQuote(text));
+    RunOrThrow(kXdotool + "windowfocus --sync " + window + " type --delay 20 " + ShellQuote(text));
 }
 
 void PressKeys(const std::string& window, const std::string& keys) {
-    RunOrThrow("xdotool windowfocus --sync " + window + " key --delay 20 " + keys);
+    RunOrThrow(kXdotool + "windowfocus --sync " + window + " key --delay 20 " + keys);
 }
 
 void ClickAt(const std::string& window, int x, int y, int clicks) {
-    RunOrThrow("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+    RunOrThrow(kXdotool + "mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
                " click --repeat " + std::to_string(clicks) + " --delay 80 1");
 }
 

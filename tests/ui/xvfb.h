@@ -47,7 +47,8 @@ private:
 };
 
 // A window's property as xprop prints its value ("_NET_WM_STATE_MODAL, _NET_WM_STATE_ABOVE",
-// "window id # 0x400005"); empty when the window does not have it.
+// "window id # 0x400005"); empty when the window does not have it. The window "root" is the
+// screen's root window.
 std::string WindowProperty(const std::string& window, const std::string& property);
 
 // A screenshot's pixels, 0xRRGGBB, row by row.
