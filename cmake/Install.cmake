@@ -25,11 +25,25 @@ if(TARGET chequesign_ui_gui)
   list(APPEND CHEQUESIGN_PLATFORM_MODULES chequesign_ui_gui)
 endif()
 
-set_target_properties(${CHEQUESIGN_TOOLS} PROPERTIES INSTALL_RPATH "\$ORIGIN/../${CHEQUESIGN_LIBDIR}")
+# What is installed is built with the search path it is installed with. CMake would otherwise
+# leave room in the build tree's path for its install-time edit by ending it with ":", an empty
+# entry that searches the current folder. The tools' path holds ../lib as well, where the build
+# tree keeps the platform library; the install cuts it back to the installed folder.
+set(CHEQUESIGN_TOOLS_RPATH "\$ORIGIN/../${CHEQUESIGN_LIBDIR}")
+set_target_properties(${CHEQUESIGN_TOOLS} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+  INSTALL_RPATH "${CHEQUESIGN_TOOLS_RPATH};\$ORIGIN/../lib")
 set_target_properties(chequesign_platform ${CHEQUESIGN_MODULES} ${CHEQUESIGN_PLATFORM_MODULES}
-  PROPERTIES INSTALL_RPATH "\$ORIGIN")
+  PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "\$ORIGIN")
 
 install(TARGETS ${CHEQUESIGN_TOOLS} RUNTIME DESTINATION bin)
+foreach(tool IN LISTS CHEQUESIGN_TOOLS)
+  install(CODE "
+    set(tool \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${tool}\")
+    file(READ_ELF \"\${tool}\" RUNPATH runpath)
+    if(runpath STREQUAL \"${CHEQUESIGN_TOOLS_RPATH}:\$ORIGIN/../lib\")
+      file(RPATH_CHANGE FILE \"\${tool}\" OLD_RPATH \"\${runpath}\" NEW_RPATH \"${CHEQUESIGN_TOOLS_RPATH}\")
+    endif()")
+endforeach()
 install(TARGETS chequesign_platform LIBRARY DESTINATION ${CHEQUESIGN_LIBDIR})
 install(TARGETS ${CHEQUESIGN_MODULES} ${CHEQUESIGN_PLATFORM_MODULES} LIBRARY DESTINATION ${CHEQUESIGN_LIBDIR})
 
