@@ -3,6 +3,8 @@
 // leave OUT as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -159,6 +161,28 @@ TEST_F(XmlsignSign, AnOutputThatCannotBeWrittenWholeLeavesOutUntouched) {
     EXPECT_EQ(ReadFile(out_), "old content\n");
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".signed.xml")) << entry.path();
+}
+
+// -o names what the output goes to, as a shell's "> OUT" does: a device is written into and stays a
+// device (run as root, replacing /dev/null would succeed and break the system), and a symbolic
+// link stays while the file it names gets the signed document.
+TEST_F(XmlsignSign, AnOutputOntoADeviceOrALinkWritesWhatItNames) {
+    Register();
+    {
+        testing_support::UiScript ui(KeyFileAnswers());
+        testing_support::CommandResult r = Run("sign --keystore FILE -o /dev/null " + ShellQuote(cheque_));
+        EXPECT_EQ(r.status, 0) << r.out;
+        struct stat st {};
+        ASSERT_EQ(lstat("/dev/null", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    const std::string link = dir_.str() + "/latest.xml";
+    std::filesystem::create_symlink(out_, link);
+    testing_support::UiScript ui(KeyFileAnswers());
+    testing_support::CommandResult r = Run("sign --keystore FILE -o " + ShellQuote(link) + " " + ShellQuote(cheque_));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(ReadFile(out_).find("<cheque no=\"17\""), std::string::npos);
 }
 
 TEST_F(XmlsignSign, BadUsageExitsTwo) {

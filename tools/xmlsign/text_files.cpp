@@ -1,16 +1,15 @@
 #include "tools/xmlsign/text_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/files/unique_fd.h"
+#include "platform/files/whole_file.h"
 #include "platform/xml/utf.h"
 
 namespace xmlsign {
@@ -57,27 +56,11 @@ bool WriteStdout(std::u16string_view text, std::string* error) {
 bool WriteFileWhole(const std::string& path, std::u16string_view text, std::string* error) {
     std::optional<std::string> utf8 = Utf8Of(text, error);
     if (!utf8) return false;
-    std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    files::UniqueFd fd(::mkstemp(pattern.data()));
-    if (!fd) return *error = "cannot write in " + folder.string() + ": " + std::strerror(errno), false;
-    // mkstemp makes the file owner-only; a signed document is no secret, so it gets the usual mode,
-    // but never writable by group or others, however open the umask.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd.get(), 0644 & ~mask);
-    int savedErrno = files::WriteAll(fd.get(), *utf8);
-    if (savedErrno == 0 && ::fsync(fd.get()) != 0) savedErrno = errno;
-    if (const int closeError = fd.close(); savedErrno == 0) savedErrno = closeError;
-    if (savedErrno == 0 && ::rename(pattern.c_str(), path.c_str()) != 0) savedErrno = errno;
-    const bool ok = savedErrno == 0;
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        *error = "cannot write " + path + ": " + std::strerror(savedErrno);
-    }
-    return ok;
+    // A signed document is no secret: the usual mode, but never writable by group or others,
+    // however open the umask.
+    if (const int failure = files::WriteFileWhole(path, *utf8, 0644 & ~files::CurrentUmask()); failure != 0)
+        return *error = "cannot write " + path + ": " + std::strerror(failure), false;
+    return true;
 }
 
 }  // namespace xmlsign

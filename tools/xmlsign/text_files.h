@@ -15,8 +15,9 @@ std::optional<std::u16string> ReadText(const std::string& file, std::string* err
 // Writes the text as UTF-8 to standard output.
 bool WriteStdout(std::u16string_view text, std::string* error);
 // Writes the text as UTF-8 to a temporary file beside path and renames it over path, so path
-// holds either its old content or the whole new text. false with *error when that fails; the
-// temporary file is then gone.
+// holds either its old content or the whole new text; a symbolic link stands for the file it
+// names, and a device or FIFO is written into (files::WriteFileWhole). false with *error when
+// that fails; the temporary file is then gone.
 bool WriteFileWhole(const std::string& path, std::u16string_view text, std::string* error);
 
 }  // namespace xmlsign
