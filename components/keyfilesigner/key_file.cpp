@@ -15,8 +15,9 @@
 
 #include "platform/files/unique_fd.h"
 
-#include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "components/keyfilesigner/key_file_limits.h"
 #include "components/keyfilesigner/key_kind.h"
+#include "components/keyfilesigner/keyfilesigner_interface.h"
 #include "components/keyfilesigner/library_context.h"
 #include "components/keyfilesigner/rsa_sha1.h"
 #include "components/keyfilesigner/secret_text.h"
@@ -76,12 +77,6 @@ bool MacMatches(PKCS12* p12, const SecretText& password, PasswordForm* form) {
     return false;
 }
 
-using Pkcs7Stack = std::unique_ptr<STACK_OF(PKCS7), decltype([](STACK_OF(PKCS7)* s) {
-                                       sk_PKCS7_pop_free(s, PKCS7_free);
-                                   })>;
-using BagStack = std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), decltype([](STACK_OF(PKCS12_SAFEBAG)* s) {
-                                     sk_PKCS12_SAFEBAG_pop_free(s, PKCS12_SAFEBAG_free);
-                                 })>;
 using P8Ptr = std::unique_ptr<PKCS8_PRIV_KEY_INFO, OpenSslFree<PKCS8_PRIV_KEY_INFO, PKCS8_PRIV_KEY_INFO_free>>;
 
 // What the file holds: its certificates, and its key bags in file order. The keys are decrypted
@@ -111,13 +106,19 @@ bool TakeBag(const PKCS12_SAFEBAG* bag, Contents* contents) {
     }
 }
 
-bool Unpack(PKCS12* p12, PasswordForm password, Contents* contents) {
+enum class Unpacked { Ok, Unreadable, TooMuchWork };
+
+// The bags of the file's safes into contents. Those of its open safes are counted in *work
+// already; those of its encrypted safes are counted as they become readable, before any key in
+// them is decrypted.
+Unpacked Unpack(PKCS12* p12, PasswordForm password, Workload* work, Contents* contents) {
     Pkcs7Stack safes(PKCS12_unpack_authsafes(p12));
-    if (!safes) return false;
+    if (!safes) return Unpacked::Unreadable;
     for (int i = 0; i < sk_PKCS7_num(safes.get()); ++i) {
         PKCS7* safe = sk_PKCS7_value(safes.get(), i);
         BagStack bags;
-        switch (OBJ_obj2nid(safe->type)) {
+        const int type = OBJ_obj2nid(safe->type);
+        switch (type) {
             case NID_pkcs7_data:
                 bags.reset(PKCS12_unpack_p7data(safe));
                 break;
@@ -127,12 +128,15 @@ bool Unpack(PKCS12* p12, PasswordForm password, Contents* contents) {
             default:
                 continue;
         }
-        if (!bags) return false;
-        for (int k = 0; k < sk_PKCS12_SAFEBAG_num(bags.get()); ++k)
-            if (!TakeBag(sk_PKCS12_SAFEBAG_value(bags.get(), k), contents)) return false;
+        if (!bags) return Unpacked::Unreadable;
+        for (int k = 0; k < sk_PKCS12_SAFEBAG_num(bags.get()); ++k) {
+            const PKCS12_SAFEBAG* bag = sk_PKCS12_SAFEBAG_value(bags.get(), k);
+            if (type == NID_pkcs7_encrypted && !work->AddBag(bag)) return Unpacked::TooMuchWork;
+            if (!TakeBag(bag, contents)) return Unpacked::Unreadable;
+        }
         contents->safes.push_back(std::move(bags));
     }
-    return true;
+    return Unpacked::Ok;
 }
 
 // The DER of a public key: two keys with the same DER are the same key.
@@ -184,6 +188,8 @@ short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair
         return kSignBadKeyFile;
     Pkcs12Ptr p12 = Decode(context, bytes);
     if (!p12) return kSignBadKeyFile;
+    Workload work;
+    if (!CountVisibleParts(p12.get(), &work)) return kSignBadKeyFile;
 
     // No tool writes a password with a NUL inside; many would read it only up to the NUL.
     if (password.find(u'\0') != std::u16string_view::npos) return kSignBadPassword;
@@ -200,7 +206,11 @@ short OpenKeyFile(const std::string& path, std::u16string_view password, KeyPair
     // Without a MAC the password is only tested by decrypting the contents.
     const short undecryptable = hasMac ? kSignBadKeyFile : kSignBadPassword;
     Contents contents;
-    if (!Unpack(p12.get(), chosen, &contents)) return undecryptable;
+    switch (Unpack(p12.get(), chosen, &work, &contents)) {
+        case Unpacked::Ok: break;
+        case Unpacked::TooMuchWork: return kSignBadKeyFile;
+        case Unpacked::Unreadable: return undecryptable;
+    }
     const std::unordered_map<std::string, X509*> certificates = CertificatesByKey(contents.certificates);
     bool rsaKeySeen = false;
     std::vector<std::string> kinds;

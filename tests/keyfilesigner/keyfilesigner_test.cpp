@@ -15,6 +15,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
+#include "tests/keyfilesigner/hostile_key_files.h"
 #include "tests/keyfilesigner/key_files.h"
 #include "tests/support/com_registration.h"
 #include "tests/support/run_command.h"
@@ -194,6 +195,41 @@ TEST_F(KeyFileSigner, AFileWithoutAnRsaKeyFailsSayingWhatItHolds) {
                   std::string::npos)
             << call.description;
         EXPECT_TRUE(NoOutputFiles());
+    }
+}
+
+// Each count a file sets makes work for whoever opens it. Past the limits the file is refused as
+// a bad key file before any key is derived; without them, the iteration counts here would hold a
+// core for minutes and the mismatched MAC would read as a wrong password.
+TEST_F(KeyFileSigner, KeyFilesAskingTooMuchAreRefusedBeforeAnyKeyIsDerived) {
+    constexpr long long kHuge = 2147483647;  // 2^31 - 1
+    const struct {
+        const char* name;
+        keyfile_test::KeyFileShape shape;
+        short result;
+    } cases[] = {
+        {"the shape itself is a sound file", {}, keyfilesigner::kSignOk},
+        {"MAC iterations 2^31-1", {.macIterations = kHuge}, keyfilesigner::kSignBadKeyFile},
+        {"MAC iterations one above the limit", {.macIterations = 10'000'001}, keyfilesigner::kSignBadKeyFile},
+        {"key iterations 2^31-1", {.keyIterations = kHuge}, keyfilesigner::kSignBadKeyFile},
+        {"certificate safe iterations 2^31-1", {.certSafeIterations = kHuge}, keyfilesigner::kSignBadKeyFile},
+        {"100 certificates", {.certificates = 100}, keyfilesigner::kSignOk},
+        {"101 certificates, encrypted", {.certificates = 101}, keyfilesigner::kSignBadKeyFile},
+        {"101 certificates, open", {.certificates = 101, .encryptCertificates = false},
+         keyfilesigner::kSignBadKeyFile},
+        {"1,000 bags", {.extraKeyBags = 998}, keyfilesigner::kSignOk},
+        {"1,001 bags", {.extraKeyBags = 999}, keyfilesigner::kSignBadKeyFile},
+    };
+    const std::u16string password = text::FromUtf8(keyfile_test::kPassword);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (work.path() / "shaped.p12").string();
+        keyfile_test::WriteKeyFile(file, c.shape);
+        EXPECT_EQ(Sign(file, password).result, c.result);
+        if (c.result == keyfilesigner::kSignOk) ExpectVerifies("temppkcs12");
+        fs::remove("temppkcs12.sig");
+        fs::remove("temppkcs12.cer");
+        fs::remove(file);
     }
 }
 
