@@ -1,13 +1,19 @@
 // clsSoftware's one operation: the unlock dialog, the key-file signer, and the two temporary
-// files read back as base64 and deleted. One trap covers the whole call.
+// files read back as base64 and deleted, under a lock of the folder. One trap covers the whole
+// call.
 #include "signer/clsSoftware.h"
 
+#include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "platform/crypt/signature_check.h"
+#include "platform/files/folder_lock.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/kill.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "signer/dlgUnlocking.h"
 #include "signer/globals.h"
@@ -61,6 +67,19 @@ void CheckBaseName(std::u16string_view baseName) {
         runtime::Raise(runtime::kErrBadFileNameOrNumber);
 }
 
+// Another signing in this folder finishes first: the wait is bounded, so a holder that hangs
+// does not hold this one forever.
+constexpr std::chrono::seconds kFolderWait{60};
+
+// The folder's signature files to this signing, from before the key-file signer writes them until
+// they are read and deleted: two signings in one folder would otherwise read each other's files.
+files::FolderLock LockSignatureFiles() {
+    std::string error;
+    files::FolderLock lock = files::FolderLock::Take(text::ToUtf8(kBaseName) + ".lock", kFolderWait, &error);
+    if (!lock) runtime::Raise(runtime::kErrPermissionDenied, text::FromUtf8(keyfile_text::kFolderBusy + error));
+    return lock;
+}
+
 enum class Outcome { Signed, Cancelled, UnknownAnswer };
 
 Outcome SignWithKeyFile(std::u16string& dataToBeSign, VARIANT& signValue, VARIANT& certificate) {
@@ -75,12 +94,16 @@ Outcome SignWithKeyFile(std::u16string& dataToBeSign, VARIANT& signValue, VARIAN
         }
         std::u16string baseName(kBaseName);
         if (!keyFileSigner) keyFileSigner.emplace();
+        const std::string bytesToSign = text::ToAnsi(dataToBeSign);  // what the key-file signer signs
+        files::FolderLock lock = LockSignatureFiles();
         short result;
         {
             SecretBstr password(dialog.TextAsBstr(dlgUnlocking::txtPassword));
             result = keyFileSigner->Sign(dataToBeSign, dialog.Text(dlgUnlocking::txtFilePath), password.get(),
                                          baseName);
         }
+        // Without files to read, the folder is free again before any message waits for the user.
+        if (result != keyfilesigner::kSignOk) lock = files::FolderLock();
         switch (result) {
             case keyfilesigner::kSignBadKeyFile:
                 Message(keyfile_text::kInvalidKeyFile);
@@ -99,10 +122,16 @@ Outcome SignWithKeyFile(std::u16string& dataToBeSign, VARIANT& signValue, VARIAN
         const std::u16string certificateFile = baseName + std::u16string(kCertificateExtension);
         const std::u16string signatureFile = baseName + std::u16string(kSignatureExtension);
         Base64Reader base64;
-        StoreText(certificate, base64.EncodeFile(certificateFile));
-        StoreText(signValue, base64.EncodeFile(signatureFile));
+        const std::u16string certificateText = base64.EncodeFile(certificateFile);
+        const std::u16string signatureText = base64.EncodeFile(signatureFile);
         runtime::Kill(certificateFile);
         runtime::Kill(signatureFile);
+        // The lock keeps other signings of this user out; whatever else put files under those
+        // names, a signature that is not the one asked for is never handed on.
+        if (!cryptapi::SignatureMatchesCertificate(bytesToSign, signatureText, certificateText))
+            runtime::Raise(runtime::kErrPermissionDenied, keyfile_text::kFilesReplaced);
+        StoreText(certificate, certificateText);
+        StoreText(signValue, signatureText);
         return Outcome::Signed;
     }
 }

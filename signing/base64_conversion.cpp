@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
 #include "platform/files/current_dir.h"
+#include "platform/files/folder_lock.h"
 #include "platform/files/unique_fd.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
@@ -26,7 +28,8 @@ namespace {
 constexpr const char* kTempFile = "Base64.enc";
 constexpr const char16_t* kTempFileWide = u"Base64.enc";
 
-// The file has one fixed name in the current directory, so conversions of this process take turns.
+// The file has one fixed name in the current directory, so conversions take turns: those of this
+// process through this mutex, those of all processes through a lock file beside it.
 std::mutex g_conversionLock;
 
 // Undoes a successful apartment initialisation when the conversion ends.
@@ -70,6 +73,19 @@ private:
     files::UniqueFd fd_;
 };
 
+// Other processes converting in this folder finish first; the wait is bounded, so a holder that
+// hangs does not hold this one forever.
+constexpr std::chrono::seconds kFolderWait{60};
+
+// The file's name to this conversion, among all processes converting in the current directory.
+files::FolderLock LockTempFile() {
+    std::string error;
+    files::FolderLock lock = files::FolderLock::Take(std::string(kTempFile) + ".lock", kFolderWait, &error);
+    if (!lock)
+        throw com::DispatchError(E_ACCESSDENIED, std::string("The file \"") + kTempFile + "\" cannot be used: " + error);
+    return lock;
+}
+
 [[noreturn]] void FailUnsafe(const std::string& why) {
     throw com::DispatchError(E_ACCESSDENIED, std::string("The file \"") + kTempFile + "\" is not safe: " + why);
 }
@@ -84,6 +100,7 @@ bool IsSymlink(const char* path) {
 BSTR ConvertToBase64(const unsigned char* bytes, std::size_t length) {
     std::lock_guard<std::mutex> lock(g_conversionLock);
     com::BStr text;
+    files::FolderLock folderLock;  // taken below, held until the file is gone
     {
         ApartmentScope apartment;
         CLSID clsid{};
@@ -99,6 +116,7 @@ BSTR ConvertToBase64(const unsigned char* bytes, std::size_t length) {
         // The component opens the file again by name. Only a folder in which no other user can
         // rename, replace or remove our file keeps that name ours until it is read.
         if (std::string risk = files::CurrentDirectoryRisk(); !risk.empty()) FailUnsafe(risk);
+        folderLock = LockTempFile();
         if (IsSymlink(kTempFile)) FailUnsafe("it is a symbolic link, which is not followed");
         TempFile file;
         if (const int error = file.Write(bytes, length); error != 0) {

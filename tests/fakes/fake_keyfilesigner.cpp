@@ -1,6 +1,10 @@
 // A test double of the key-file signer class, registered under its class identifier, for the
-// answers the real signer does not give (1, -1, a text), failed calls and a changed base name.
-// It counts its instances and logs every call.
+// answers the real signer does not give (1, -1, a text), failed calls, a changed base name and
+// files that are not the signature asked for. It signs with a key of its own, counts its
+// instances and logs every call.
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,7 @@ struct State {
     HRESULT failure = S_OK;
     std::string failureText;
     std::optional<std::string> rename;
+    bool forge = false;
     std::string log;
     long live = 0;
     long created = 0;
@@ -34,11 +39,53 @@ State g_state;
 
 std::string Utf8(BSTR text) { return text::ToUtf8(text::View(text)); }
 
-void WriteFile(const std::string& name, const char* content) {
+void WriteFile(const std::string& name, const std::string& content) {
     if (FILE* f = std::fopen(name.c_str(), "wb")) {
-        std::fputs(content, f);
+        std::fwrite(content.data(), 1, content.size(), f);
         std::fclose(f);
     }
+}
+
+// The double's key and its self-signed certificate (DER), made once per process.
+struct Identity {
+    EVP_PKEY* key = nullptr;
+    std::string certificate;
+};
+
+const Identity& OwnIdentity() {
+    static const Identity identity = [] {
+        Identity made;
+        made.key = EVP_RSA_gen(1024);
+        X509* x = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+        X509_gmtime_adj(X509_getm_notBefore(x), 0);
+        X509_gmtime_adj(X509_getm_notAfter(x), 86400);
+        X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("Key File Double"), -1, -1, 0);
+        X509_set_issuer_name(x, X509_get_subject_name(x));
+        X509_set_pubkey(x, made.key);
+        X509_sign(x, made.key, EVP_sha256());
+        unsigned char* der = nullptr;
+        const int length = i2d_X509(x, &der);
+        made.certificate.assign(reinterpret_cast<char*>(der), static_cast<std::size_t>(length));
+        OPENSSL_free(der);
+        X509_free(x);
+        return made;
+    }();
+    return identity;
+}
+
+// The RSA-SHA1 signature of the bytes with the double's key.
+std::string SignatureOf(const std::string& bytes) {
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    std::string signature(EVP_PKEY_get_size(OwnIdentity().key), '\0');
+    std::size_t length = signature.size();
+    EVP_DigestSignInit(context, nullptr, EVP_sha1(), nullptr, OwnIdentity().key);
+    EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                   reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    EVP_MD_CTX_free(context);
+    signature.resize(length);
+    return signature;
 }
 
 void Answer(const std::string& answer, VARIANT* result) {
@@ -92,8 +139,10 @@ public:
         const std::string& answer = g_state.answers[std::min(g_state.next, g_state.answers.size() - 1)];
         ++g_state.next;
         if (answer == "0") {
-            WriteFile(Utf8(*baseName) + ".cer", "CERT");
-            WriteFile(Utf8(*baseName) + ".sig", "SIG");
+            // The text's code-page bytes, as the real signer signs them; a forgery signs others.
+            const std::string text = text::ToAnsi(text::View(*args[3].pbstrVal));
+            WriteFile(Utf8(*baseName) + ".cer", OwnIdentity().certificate);
+            WriteFile(Utf8(*baseName) + ".sig", SignatureOf(g_state.forge ? text + " and more" : text));
         }
         if (result != nullptr) Answer(answer, result);
         return S_OK;
@@ -123,6 +172,8 @@ FAKE_EXPORT void fake_keyfilesigner_fail(long scode, const char* description) {
 FAKE_EXPORT void fake_keyfilesigner_rename(const char* baseName) {
     g_state.rename = baseName ? std::optional<std::string>(baseName) : std::nullopt;
 }
+
+FAKE_EXPORT void fake_keyfilesigner_forge(int on) { g_state.forge = on != 0; }
 
 FAKE_EXPORT long fake_keyfilesigner_live(void) { return g_state.live; }
 FAKE_EXPORT long fake_keyfilesigner_created(void) { return g_state.created; }

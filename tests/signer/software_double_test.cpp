@@ -12,8 +12,10 @@
 #include "platform/loader/loader.h"
 #include "platform/registry/registry.h"
 #include "platform/runtime/error.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/service.h"
 #include "signer/globals.h"
+#include "signer/keyfile_texts.h"
 #include "tests/fakes/fake_keyfilesigner_api.h"
 #include "tests/signer/software_fixture.h"
 #include "tests/support/com_registration.h"
@@ -36,6 +38,7 @@ public:
         answer = module_.Function<fake_keyfilesigner_answer_fn>("fake_keyfilesigner_answer");
         fail = module_.Function<fake_keyfilesigner_fail_fn>("fake_keyfilesigner_fail");
         rename = module_.Function<fake_keyfilesigner_rename_fn>("fake_keyfilesigner_rename");
+        forge = module_.Function<fake_keyfilesigner_forge_fn>("fake_keyfilesigner_forge");
         live = module_.Function<fake_keyfilesigner_count_fn>("fake_keyfilesigner_live");
         created = module_.Function<fake_keyfilesigner_count_fn>("fake_keyfilesigner_created");
         log_ = module_.Function<fake_keyfilesigner_log_fn>("fake_keyfilesigner_log");
@@ -50,6 +53,7 @@ public:
     fake_keyfilesigner_answer_fn answer;
     fake_keyfilesigner_fail_fn fail;
     fake_keyfilesigner_rename_fn rename;
+    fake_keyfilesigner_forge_fn forge;
     fake_keyfilesigner_count_fn live;
     fake_keyfilesigner_count_fn created;
 
@@ -87,8 +91,7 @@ TEST_F(SoftwareDoubleTest, ThreeWrongPasswordsThenTheRightOneUseOneSignerObject)
     EXPECT_EQ(Boxes(), (Lines{invalidPin, invalidPin, invalidPin}));
     EXPECT_EQ(Showings().size(), 4u);
     EXPECT_FALSE(ui::ScriptRanOut());
-    EXPECT_EQ(SignValue(), "U0lH");  // "SIG"
-    EXPECT_EQ(Certificate(), "Q0VSVA==");  // "CERT"
+    ExpectVerifies("<SignedInfo/>");
     EXPECT_TRUE(WorkEmpty());
 }
 
@@ -96,7 +99,7 @@ TEST_F(SoftwareDoubleTest, TheBaseNameIsReadBackFromTheVariable) {
     signer.rename("other");
     Script({"click cmdBrowse", "file " + kPath, "type txtPassword pw", "click cmdOK"});
     ASSERT_TRUE(Sign(u"<SignedInfo/>"));
-    EXPECT_EQ(SignValue(), "U0lH");
+    ExpectVerifies("<SignedInfo/>");
     EXPECT_TRUE(WorkEmpty());
 }
 
@@ -188,6 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
                        Unregister("{28656ABB-8E12-11D2-950F-000000000000}");
                    },
                    com::DescribeHResult(REGDB_E_CLASSNOTREG) + " (", false, true},
+        // Whatever put them there, files that do not hold the signature asked for are not handed on.
+        FailureRow{"SignatureFilesNotOfTheDataAskedFor", [](FakeSigner& s, const fs::path&) { s.forge(1); },
+                   text::ToUtf8(signer::keyfile_text::kFilesReplaced), false, false},
+        FailureRow{"LockFileIsALink",
+                   [](FakeSigner&, const fs::path& work) {
+                       fs::create_symlink(work / "elsewhere", work / "temppkcs12.lock");
+                   },
+                   std::string(signer::keyfile_text::kFolderBusy) +
+                       "the lock file \"temppkcs12.lock\" is a symbolic link, which is not followed",
+                   true, true},
         FailureRow{"BaseNameWithAFolder",
                    [](FakeSigner& s, const fs::path& work) {
                        fs::create_directory(work / "sub");

@@ -5,14 +5,17 @@
 #include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 
 #include <filesystem>
 
 #include "components/base64lib/base64_interface.h"
+#include "platform/files/folder_lock.h"
 #include "tests/signing/mock_token.h"
 #include "tests/signing/signing_client.h"
 #include "tests/support/com_registration.h"
@@ -216,6 +219,48 @@ TEST_F(SignTest, ASymbolicLinkNamedBase64EncIsNotFollowed) {
     }
     EXPECT_EQ(ts::ReadFile(target), "keep me");
     EXPECT_TRUE(std::filesystem::is_symlink(cwdDir.path() / "Base64.enc"));
+}
+
+// Processes converting in one folder take turns on the file's name: while another holds the lock
+// beside it, the conversion waits, then converts its own bytes.
+TEST_F(SignTest, AnotherProcessConvertingInTheFolderIsWaitedFor) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        std::string error;
+        files::FolderLock lock = files::FolderLock::Take("Base64.enc.lock", std::chrono::seconds(5), &error);
+        const char byte = lock ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1) _exit(2);
+        usleep(300 * 1000);
+        ts::WriteFile("let-go", "");  // just before the lock goes
+        lock = files::FolderLock();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(byte, 'y');
+    EXPECT_EQ(control.signing("hello"), ts::Base64Of(MockSignature(5)));
+    EXPECT_TRUE(std::filesystem::exists(cwdDir.path() / "let-go"));
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::remove(cwdDir.path() / "let-go");
+    EXPECT_TRUE(std::filesystem::is_empty(cwdDir.path()));  // neither the file nor its lock stays
+}
+
+TEST_F(SignTest, ALockFileThatIsALinkIsNotFollowed) {
+    ts::TempDir elsewhere;
+    std::filesystem::create_symlink(elsewhere.path() / "lock", cwdDir.path() / "Base64.enc.lock");
+    ts::CallResult r = control.Invoke(1, {"hello", "rsa-sha1"});
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(r.description.find("the lock file \"Base64.enc.lock\" is a symbolic link"), std::string::npos)
+        << r.description;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "lock"));
+    EXPECT_FALSE(std::filesystem::exists(cwdDir.path() / "Base64.enc"));
 }
 
 TEST_F(SignTest, TheTemporaryFileIsReadableByItsOwnerOnly) {
