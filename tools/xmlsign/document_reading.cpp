@@ -116,7 +116,8 @@ private:
         try {
             ChannelSink sink(channel_);
             result = xmldom::ReadNodes(utf8_, sink);
-            if (result == NodeReading::kRead && !sink.Send()) result = NodeReading::kStopped;
+            // The nodes read before a refusal count too: the other reading may be refused there.
+            if (result != NodeReading::kStopped && !sink.Send()) result = NodeReading::kStopped;
         } catch (...) {  // out of memory: the reading ends there, as refused
         }
         channel_.Finish(result);
@@ -177,6 +178,7 @@ public:
         const ReadNode* other = signed_.Peek();
         if (other == nullptr || !Same(received, *other)) return Differs(&received, other);
         signed_.Pop();
+        if (received.kind == Kind::kStartElement && path_.empty() && !rootSeen_) Root(received);
         if (received.kind == Kind::kStartElement) path_ += "/" + received.name;
         if (received.kind == Kind::kEndElement) path_.resize(path_.rfind('/'));
         previous_ = received.kind;
@@ -188,8 +190,16 @@ public:
         if (const ReadNode* other = signed_.Peek()) Differs(nullptr, other);
     }
     const std::string& difference() const { return difference_; }
+    bool rootSeen() const { return rootSeen_; }
+    const std::optional<std::u16string>& rootId() const { return rootId_; }
 
 private:
+    void Root(const ReadNode& root) {
+        rootSeen_ = true;
+        for (const auto& [name, value] : root.attributes)
+            if (name == "Id") rootId_ = text::FromUtf8(value);
+    }
+
     // The pending run of text against the signed reading; beside a child element, white space
     // may have lost line breaks, or all of it.
     bool Text(bool besideElement) {
@@ -244,29 +254,36 @@ private:
     Kind previous_ = Kind::kDeclaration;
     std::string path_;
     std::string difference_;
+    bool rootSeen_ = false;
+    std::optional<std::u16string> rootId_;
 };
 
-std::string WithoutCrLfPairs(const std::string& utf8) {
+std::string WithoutCrLfPairs(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        else out += utf8[i];
+    for (std::size_t at = 0;;) {
+        const std::size_t pair = utf8.find("\r\n", at);
+        out.append(utf8.substr(at, pair == std::string_view::npos ? std::string_view::npos : pair - at));
+        if (pair == std::string_view::npos) return out;
+        at = pair + 2;
     }
-    return out;
 }
 
 }  // namespace reading
 }  // namespace
 
-std::string ReadingDifference(std::u16string_view document) {
+DocumentReading ReadSignedDocument(std::u16string_view document) {
     const std::string received = text::ToUtf8(document);
     reading::SignedReading signedNodes(reading::WithoutCrLfPairs(received));
     reading::Comparison comparison(signedNodes);
     const xmldom::NodeReading result = xmldom::ReadNodes(received, comparison);
-    if (result == xmldom::NodeReading::kRefused) return "the document as received is not well-formed XML";
     if (result == xmldom::NodeReading::kRead) comparison.Finish();
-    return comparison.difference();
+    DocumentReading reading;
+    reading.wellFormed = result != xmldom::NodeReading::kRefused;
+    reading.rootSeen = comparison.rootSeen();
+    reading.rootId = comparison.rootId();
+    reading.difference = comparison.difference();
+    return reading;
 }
 
 }  // namespace xmlsign

@@ -23,10 +23,14 @@ public:
         std::optional<WrapperParts> parts = SplitWrapper(wrapper, &reason);
         if (!parts) return reason;
         if (!(reason = Algorithms(*parts)).empty()) return reason;
-        if (!(reason = Reference(*parts)).empty()) return reason;
+        // One reading of the document as received gives its root's Id and what it reads as.
+        const DocumentReading reading = ReadSignedDocument(parts->document);
+        if (!reading.wellFormed) return NotADocumentReason(parts->document);
+        const std::string differs = "the document reads differently from what was signed: " + reading.difference;
+        if (!reading.rootSeen && !reading.difference.empty()) return differs;
+        if (!(reason = Reference(*parts, reading.rootId)).empty()) return reason;
         if (!(reason = Digest(*parts)).empty()) return reason;
-        std::string difference = ReadingDifference(parts->document);
-        if (!difference.empty()) return "the document reads differently from what was signed: " + difference;
+        if (!reading.difference.empty()) return differs;
         std::optional<std::string> der = DecodeBase64(parts->signature.certificate);
         std::optional<Certificate> certificate = der ? Certificate::FromDer(*der) : std::nullopt;
         if (!certificate) return "the X509Certificate element holds no readable certificate";
@@ -49,11 +53,11 @@ private:
         return "";
     }
 
-    static std::string Reference(const WrapperParts& p) {
-        if (!p.documentHasId) return "the signed document's root element has no Id attribute";
-        if (p.signature.referenceUri != p.documentId)
+    static std::string Reference(const WrapperParts& p, const std::optional<std::u16string>& rootId) {
+        if (!rootId) return "the signed document's root element has no Id attribute";
+        if (p.signature.referenceUri != *rootId)
             return "the Reference URI \"" + text::ToUtf8(p.signature.referenceUri) +
-                   "\" does not name the document's root (its Id is \"" + text::ToUtf8(p.documentId) + "\")";
+                   "\" does not name the document's root (its Id is \"" + text::ToUtf8(*rootId) + "\")";
         return "";
     }
 

@@ -1,6 +1,5 @@
 #include "tools/xmlsign/wrapper.h"
 
-#include "platform/xml/element_tree.h"
 #include "common/xml_signature_ns.h"
 #include "tools/xmlsign/xml_chars.h"
 
@@ -29,29 +28,6 @@ size_t SignatureStart(std::u16string_view body, size_t before = std::u16string_v
     return std::u16string_view::npos;
 }
 
-// The document is one element with what may stand around it; a second Signature element of
-// the signature namespace beside it makes it no document.
-bool ReadDocumentRoot(WrapperParts* parts, std::string* reason) {
-    // Only the root element's attributes are read: the document may be large.
-    std::optional<xmldom::ElementNode> root = xmldom::ReadElementTree(parts->document, 0);
-    if (!root) {
-        for (size_t at = SignatureStart(parts->document); at != std::u16string_view::npos;
-             at = SignatureStart(parts->document, at)) {
-            const size_t close = parts->document.find(u'>', at);
-            if (close != std::u16string_view::npos &&
-                parts->document.substr(at, close - at).find(common::kXmlSignatureNamespace) != std::u16string_view::npos)
-                return NotInLayout("a second Signature element", reason);
-        }
-        *reason = "the signed document is not well-formed XML";
-        return false;
-    }
-    if (const std::u16string* id = root->Attribute(u"Id")) {
-        parts->documentId = *id;
-        parts->documentHasId = true;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<WrapperParts> SplitWrapper(std::u16string_view wrapper, std::string* reason) {
@@ -71,8 +47,20 @@ std::optional<WrapperParts> SplitWrapper(std::u16string_view wrapper, std::strin
     if (!signature) return NotInLayout(found, reason), std::nullopt;
     parts.signature = std::move(*signature);
     parts.document = body.substr(0, at);
-    if (!ReadDocumentRoot(&parts, reason)) return std::nullopt;
     return parts;
+}
+
+std::string NotADocumentReason(std::u16string_view document) {
+    for (size_t at = SignatureStart(document); at != std::u16string_view::npos; at = SignatureStart(document, at)) {
+        const size_t close = document.find(u'>', at);
+        if (close != std::u16string_view::npos &&
+            document.substr(at, close - at).find(common::kXmlSignatureNamespace) != std::u16string_view::npos) {
+            std::string reason;
+            NotInLayout("a second Signature element", &reason);
+            return reason;
+        }
+    }
+    return "the signed document is not well-formed XML";
 }
 
 }  // namespace xmlsign
