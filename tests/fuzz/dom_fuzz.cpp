@@ -1,14 +1,17 @@
 // The DOM document on any text, then what the signing step does with a document that loads:
 // an Id attribute on the root element, the serialization, and the digest input made of it.
-// A text that loads must serialize to a text that loads again.
+// A text that loads must serialize to a text that loads again. Read node by node, the text gives
+// the same nodes without a tree as with one.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "common/digest_rule.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/xml/dom_class.h"
 #include "platform/xml/dom_interfaces.h"
-#include "common/digest_rule.h"
+#include "platform/xml/node_reading.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -29,10 +32,36 @@ bool Load(IXMLDOMDocument* document, std::u16string_view text) {
     return loaded == VARIANT_TRUE;
 }
 
+class Nodes : public xmldom::NodeSink {
+public:
+    bool OnNode(const xmldom::ReadNode& node) override {
+        nodes.push_back(node);
+        return true;
+    }
+    std::vector<xmldom::ReadNode> nodes;
+};
+
+bool Same(const xmldom::ReadNode& a, const xmldom::ReadNode& b) {
+    return a.kind == b.kind && a.name == b.name && a.namespaceUri == b.namespaceUri && a.value == b.value &&
+           a.attributes == b.attributes;
+}
+
+// The pass without a tree and the tree path agree on every text the first reads whole.
+void ReadBothWays(std::u16string_view text) {
+    const std::string utf8 = text::ToUtf8(text);
+    Nodes onePass, tree;
+    if (xmldom::ReadNodes(utf8, onePass) != xmldom::NodeReading::kRead) return;
+    if (xmldom::ReadNodes(utf8, tree, xmldom::NodePath::kTree) != xmldom::NodeReading::kRead) std::abort();
+    if (onePass.nodes.size() != tree.nodes.size()) std::abort();
+    for (size_t i = 0; i < tree.nodes.size(); ++i)
+        if (!Same(onePass.nodes[i], tree.nodes[i])) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::u16string text = fuzzing::TextOf(data, size);
+    ReadBothWays(text);
     com::ComPtr<IXMLDOMDocument> document = NewDocument();
     if (!Load(document.get(), text)) return 0;
 
