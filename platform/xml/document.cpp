@@ -5,6 +5,7 @@
 #include "platform/com/boundary.h"
 #include "platform/text/codepage.h"
 #include "platform/xml/dom_objects.h"
+#include "platform/xml/one_pass.h"
 #include "platform/xml/safe_parse.h"
 #include "platform/xml/serialize.h"
 #include "platform/xml/utf.h"
@@ -18,21 +19,33 @@ constexpr size_t kMaxBstrLength = 0x7FFFFFFF;
 
 }  // namespace
 
-Document::Document() : tree_(std::make_shared<Tree>()) {}
+Document::Document(bool wholeTree) : tree_(std::make_shared<Tree>()), wholeTree_(wholeTree) {}
 
 HRESULT Document::get_xml(BSTR* xml) {
     if (xml == nullptr) return E_POINTER;
     *xml = nullptr;
     return com::Guarded<HRESULT>(
         [&]() -> HRESULT {
-            // Decoded straight into the BSTR: no UTF-16 copy of a large document in between.
-            std::optional<std::string> utf8 = SerializeUtf8(*tree_);
+            // Decoded straight into the BSTR, piece by piece: no UTF-16 copy of a large document in
+            // between, and no joined UTF-8 copy of a one-pass tree's content.
+            std::optional<SerializedText> utf8 = SerializePieces(*tree_);
+            if (!utf8) return E_FAIL;
+            const std::string_view pieces[] = {utf8->head, utf8->content, utf8->tail};
             size_t units = 0;
-            if (!utf8 || !DecodeUtf8Strictly(*utf8, nullptr, &units)) return E_FAIL;
+            for (std::string_view piece : pieces) {
+                size_t pieceUnits = 0;
+                if (!DecodeUtf8Strictly(piece, nullptr, &pieceUnits)) return E_FAIL;
+                units += pieceUnits;
+            }
             if (units > kMaxBstrLength) return E_OUTOFMEMORY;
             *xml = SysAllocStringLen(nullptr, static_cast<UINT>(units));
             if (*xml == nullptr) return E_OUTOFMEMORY;
-            DecodeUtf8Strictly(*utf8, *xml, &units);
+            size_t at = 0;
+            for (std::string_view piece : pieces) {
+                size_t pieceUnits = 0;
+                DecodeUtf8Strictly(piece, *xml + at, &pieceUnits);
+                at += pieceUnits;
+            }
             return S_OK;
         },
         E_OUTOFMEMORY, E_FAIL);
@@ -82,7 +95,7 @@ HRESULT Document::loadXML(BSTR text, VARIANT_BOOL* isSuccessful) {
             // Whatever the outcome, the old tree is gone from the document (nodes taken from it keep
             // it alive); a text that does not parse leaves the document empty.
             tree_ = std::make_shared<Tree>();
-            TreePtr parsed = ParseSafely(text::View(text));
+            TreePtr parsed = wholeTree_ ? ParseSafely(text::View(text)) : ReadForDom(text::View(text));
             if (!parsed) return S_FALSE;
             tree_ = std::move(parsed);
             if (isSuccessful != nullptr) *isSuccessful = VARIANT_TRUE;

@@ -23,6 +23,10 @@ HRESULT GetDocumentClassObject(REFCLSID clsid, REFIID iid, void** object) {
 
 HRESULT CanUnloadNow() { return com::CanUnloadNow(); }
 
+HRESULT CreateWholeTreeDocument(REFIID iid, void** object) {
+    return com::CreateObject<Document>(iid, object, true);
+}
+
 HRESULT RegisterDocumentClass(const std::string& modulePath) {
     return com::RegisterClass(Registration(modulePath));
 }

@@ -13,6 +13,9 @@ namespace xmldom {
 HRESULT GetDocumentClassObject(REFCLSID clsid, REFIID iid, void** object);
 // S_OK while no DOM object lives and no server lock is held, otherwise S_FALSE.
 HRESULT CanUnloadNow();
+// A document object whose loadXML always builds the whole tree, as the DOM did before it read
+// texts in one pass: the reference that the one-pass reading is held to.
+HRESULT CreateWholeTreeDocument(REFIID iid, void** object);
 // modulePath: the full path of the serving module. S_OK or SELFREG_E_CLASS.
 HRESULT RegisterDocumentClass(const std::string& modulePath);
 HRESULT UnregisterDocumentClass(const std::string& modulePath);

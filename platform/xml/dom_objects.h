@@ -26,7 +26,8 @@ public:
 
 class Document final : public DomObject<IXMLDOMDocument, IID_IXMLDOMDocument> {
 public:
-    Document();
+    // wholeTree: loadXML always builds the whole tree instead of reading in one pass.
+    explicit Document(bool wholeTree = false);
     HRESULT get_xml(BSTR* xml) override;
     HRESULT get_documentElement(IXMLDOMElement** element) override;
     HRESULT createAttribute(BSTR name, IXMLDOMAttribute** attribute) override;
@@ -34,6 +35,7 @@ public:
 
 private:
     TreePtr tree_;
+    bool wholeTree_;
 };
 
 class Element final : public DomObject<IXMLDOMElement, IID_IXMLDOMElement> {

@@ -26,6 +26,10 @@ xmlDoc* ReadDocument(xmlParserCtxt* ctxt, std::string_view utf8);
 // An attribute value as a SAX2 handler receives it, turned into the value the tree holds.
 std::string SaxAttributeValue(const xmlChar* begin, const xmlChar* end);
 
+// The XML declaration as the source wrote it; empty when it has none. For a text the parser
+// accepted.
+std::u16string DeclarationOf(std::u16string_view text);
+
 // The tree of the UTF-8 text with every guard of ParseSafely; null when it is refused.
 XmlDocPtr ParseUtf8Safely(std::string_view utf8);
 

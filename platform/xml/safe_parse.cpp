@@ -142,17 +142,6 @@ private:
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// The XML declaration as the source wrote it. The parser accepted the text, so a text that starts
-// with "<?xml" and a blank starts with a well-formed declaration, which holds no "?>" inside.
-std::u16string DeclarationOf(std::u16string_view text) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    if (!text.starts_with(kDeclarationStart) || text.size() <= kDeclarationStart.size() ||
-        !IsBlank(text[kDeclarationStart.size()]))
-        return {};
-    size_t end = text.find(kDeclarationEnd);
-    return end == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(0, end + 2));
-}
-
 // A parameter entity with an external identifier is never read, so the declarations it would
 // bring are missing.
 bool DeclaresExternalParameterEntity(xmlDtd* dtd) {
@@ -241,6 +230,17 @@ void PassOverMarkup(void*, const xmlChar*) {}
 void PassOverInstruction(void*, const xmlChar*, const xmlChar*) {}
 
 }  // namespace
+
+// The XML declaration as the source wrote it. The parser accepted the text, so a text that starts
+// with "<?xml" and a blank starts with a well-formed declaration, which holds no "?>" inside.
+std::u16string DeclarationOf(std::u16string_view text) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (!text.starts_with(kDeclarationStart) || text.size() <= kDeclarationStart.size() ||
+        !IsBlank(text[kDeclarationStart.size()]))
+        return {};
+    size_t end = text.find(kDeclarationEnd);
+    return end == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(0, end + 2));
+}
 
 void InitParserOnce() {
     static std::once_flag once;

@@ -1,10 +1,7 @@
 #include "platform/xml/serialize.h"
 
-#include <libxml/xmlsave.h>
-
 #include <cstddef>
-#include <memory>
-#include <string_view>
+#include <new>
 
 #include "platform/xml/utf.h"
 
@@ -13,37 +10,82 @@ namespace xmldom {
 namespace {
 
 constexpr std::string_view kNodeSeparator = "\r\n";
+constexpr std::string_view kEmptyElementEnd = "/>";
 
-struct SaveCtxtClose {
-    void operator()(xmlSaveCtxt* ctxt) const { xmlSaveClose(ctxt); }
-};
+// The end tag libxml2 writes for an element: "</" + prefix:name + ">".
+std::string EndTagOf(const xmlNode* element) {
+    std::string tag = "</";
+    if (element->ns != nullptr && element->ns->prefix != nullptr)
+        tag.append(reinterpret_cast<const char*>(element->ns->prefix)).push_back(':');
+    tag.append(reinterpret_cast<const char*>(element->name)).push_back('>');
+    return tag;
+}
 
-// libxml2 writes each top-level node through this, straight onto the end of the text.
-int AppendTo(void* context, const char* bytes, int length) {
+}  // namespace
+
+NodeWriter::NodeWriter(std::string* out) : out_(out), save_(xmlSaveToIO(Append, nullptr, this, "UTF-8", 0)) {
+    if (!save_) throw std::bad_alloc();
+}
+
+// libxml2 writes through this, straight onto the end of the text.
+int NodeWriter::Append(void* context, const char* bytes, int length) {
     try {
-        static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(length));
+        static_cast<NodeWriter*>(context)->out_->append(bytes, static_cast<std::size_t>(length));
         return length;
     } catch (...) {
         return -1;  // out of memory: the writer fails, and so does the serialization
     }
 }
 
-}  // namespace
+bool NodeWriter::Write(xmlNode* node) {
+    // Flushed whole, so that the next node, or a switch of the text, comes after it.
+    if (failed_ || xmlSaveTree(save_.get(), node) < 0 || xmlSaveFlush(save_.get()) < 0) failed_ = true;
+    return !failed_;
+}
 
-std::optional<std::string> SerializeUtf8(const Tree& tree) {
-    if (!tree.doc) return std::string();
-    std::optional<std::string> out = Utf8Of(tree.declaration);
-    if (!out) return std::nullopt;
-    // The text comes out about as large as it went in: room for it once, no copies as it grows.
-    out->reserve(out->size() + tree.sourceBytes + tree.sourceBytes / 64 + 64);
-    std::unique_ptr<xmlSaveCtxt, SaveCtxtClose> save(xmlSaveToIO(AppendTo, nullptr, &*out, "UTF-8", 0));
-    if (!save) return std::nullopt;
+bool NodeWriter::WriteList(xmlNode* nodes) {
+    for (xmlNode* node = nodes; node != nullptr; node = node->next)
+        if (xmlSaveTree(save_.get(), node) < 0) failed_ = true;
+    if (failed_ || xmlSaveFlush(save_.get()) < 0) failed_ = true;
+    return !failed_;
+}
+
+std::optional<SerializedText> SerializePieces(const Tree& tree) {
+    SerializedText text;
+    if (!tree.doc) return text;
+    std::optional<std::string> declaration = Utf8Of(tree.declaration);
+    if (!declaration) return std::nullopt;
+    text.head = std::move(*declaration);
+    // A whole tree's text comes out about as large as it went in: room for it once.
+    if (!tree.onePass) text.head.reserve(text.head.size() + tree.sourceBytes + tree.sourceBytes / 64 + 64);
+    NodeWriter writer(&text.head);
+    std::string* out = &text.head;
+    const xmlNode* root = xmlDocGetRootElement(tree.doc.get());
     for (xmlNode* node = tree.doc->children; node != nullptr; node = node->next) {
         // The node before was flushed whole, so the separator lands between the two.
-        if (!out->empty()) out->append(kNodeSeparator);
-        if (xmlSaveTree(save.get(), node) < 0 || xmlSaveFlush(save.get()) < 0) return std::nullopt;
+        if (!text.head.empty()) out->append(kNodeSeparator);
+        if (!writer.Write(node)) return std::nullopt;
+        if (node != root || !tree.onePass || !tree.rootHeldNodes) continue;
+        // The skeleton's root holds nothing and was written as an empty element: its content and
+        // end tag go in place of the "/>".
+        if (!out->ends_with(kEmptyElementEnd)) return std::nullopt;
+        out->resize(out->size() - kEmptyElementEnd.size());
+        out->push_back('>');
+        text.content = tree.rootContent;
+        out = &text.tail;
+        writer.WriteTo(out);
+        out->append(EndTagOf(node));
     }
-    save.reset();
+    return text;
+}
+
+std::optional<std::string> SerializeUtf8(const Tree& tree) {
+    std::optional<SerializedText> pieces = SerializePieces(tree);
+    if (!pieces) return std::nullopt;
+    if (pieces->content.empty() && pieces->tail.empty()) return std::move(pieces->head);
+    std::string out;
+    out.reserve(pieces->head.size() + pieces->content.size() + pieces->tail.size());
+    out.append(pieces->head).append(pieces->content).append(pieces->tail);
     return out;
 }
 

@@ -21,6 +21,11 @@ struct Tree {
     XmlDocPtr doc;                // null for an empty document
     std::u16string declaration;  // the source's XML declaration as written; empty when it had none
     std::size_t sourceBytes = 0;  // the UTF-8 size of the text it was parsed from: about its text's size
+    // Read in one pass (one_pass.h): the root element holds no nodes; rootContent is the
+    // serialization of the nodes it held, and rootHeldNodes whether it held any.
+    bool onePass = false;
+    bool rootHeldNodes = false;
+    std::string rootContent;
 };
 using TreePtr = std::shared_ptr<Tree>;
 
