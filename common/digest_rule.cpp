@@ -54,13 +54,10 @@ std::u16string Base64OfBytes(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::u16string> DigestValueOf(std::u16string_view document) {
-    // A block at a time, so that no whole copy of a large document is made: each block loses its
-    // CR LF pairs, becomes ANSI bytes and goes into the digest. A block that would end between the
+bool FeedDigestInput(std::u16string_view document, const std::function<bool(std::string_view bytes)>& feed) {
+    // Each block loses its CR LF pairs and becomes ANSI bytes. A block that would end between the
     // two characters of a CR LF pair or of a surrogate pair ends one character earlier instead.
     constexpr size_t kBlock = 1 << 16;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1) return std::nullopt;
     std::string bytes;
     for (size_t at = 0; at < document.size();) {
         size_t end = std::min(document.size(), at + kBlock);
@@ -70,10 +67,19 @@ std::optional<std::u16string> DigestValueOf(std::u16string_view document) {
                                     (last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF);
             if (splitsPair) --end;
         }
-        if (!DigestBytes(WithoutCrLfPairs(document.substr(at, end - at)), &bytes)) return std::nullopt;
-        if (EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1) return std::nullopt;
+        if (!DigestBytes(WithoutCrLfPairs(document.substr(at, end - at)), &bytes) || !feed(bytes)) return false;
         at = end;
     }
+    return true;
+}
+
+std::optional<std::u16string> DigestValueOf(std::u16string_view document) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1) return std::nullopt;
+    const bool fed = FeedDigestInput(document, [&](std::string_view bytes) {
+        return EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) == 1;
+    });
+    if (!fed) return std::nullopt;
     unsigned char digest[SHA_DIGEST_LENGTH];
     if (EVP_DigestFinal_ex(context.get(), digest, nullptr) != 1) return std::nullopt;
     return Base64OfBytes(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));

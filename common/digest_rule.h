@@ -3,6 +3,7 @@
 // page, digested with SHA-1 and written as base64.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ std::u16string WithoutCrLfPairs(std::u16string_view text);
 bool DigestBytes(std::u16string_view text, std::string* bytes);
 // Base64 of a byte sequence: the RFC 4648 alphabet, "=" padding, no line breaks.
 std::u16string Base64OfBytes(std::string_view bytes);
+
+// The digest input of a document (the text less its CR LF pairs, as ANSI bytes) handed to feed a
+// block at a time, so that no whole copy of a large document is made. False when a character
+// has no ANSI form (last error 1113), or as soon as feed returns false.
+bool FeedDigestInput(std::u16string_view document, const std::function<bool(std::string_view bytes)>& feed);
 
 // The DigestValue a document text must carry (28 characters); nullopt when the text has a
 // character without an ANSI form. For checkers: the component digests through its provider.

@@ -81,9 +81,9 @@ std::u16string clsXMLsigning::CreateRefernceElement(std::u16string& document) {
     try {
         strReferenceId = NewReferenceId();
         document = SerializeWithId(document, strReferenceId, std::move(parsed));
-        const std::u16string digestInput = common::WithoutCrLfPairs(document);
         if (!session.Start()) return {};  // 901 is set
-        const std::u16string digest = crypto.GetHash(digestInput);
+        // The digest input (the text less its CR LF pairs) is fed to the digest a block at a time.
+        const std::u16string digest = crypto.GetDocumentHash(document);
         if (digest.empty()) return {};  // 902 or 903 is set; the session ends on the way out
         session.End();
         return ReferenceElement(digest);
