@@ -34,7 +34,7 @@ public:
     ~TraceBlock() {
         if (!closed_) gintTraceFile = runtime::AppendFile();
     }
-    std::u16string Close(std::u16string result = {}) {
+    com::BStr Close(com::BStr result = {}) {
         closed_ = true;
         modGeneral::TraceClose();
         return result;
@@ -53,7 +53,7 @@ bool clsXMLsigning::SetTRaceFlag(bool& /*blnTrace*/) {
 
 LONG clsXMLsigning::getErrorCode() const { return glngErrorNumber; }
 
-std::u16string clsXMLsigning::XMLSign(std::u16string& dataToBeSignXML, const std::u16string& keyStoreType) {
+com::BStr clsXMLsigning::XMLSign(DocumentText& dataToBeSignXML, const std::u16string& keyStoreType) {
     if (!modGeneral::TraceOpen()) return {};
     TraceBlock trace;
 
@@ -96,7 +96,7 @@ std::u16string clsXMLsigning::XMLSign(std::u16string& dataToBeSignXML, const std
     TraceWrite(kSignatureDone);
 
     TraceWrite(kWrapper);
-    std::u16string wrapper = XMLSignDocument(dataToBeSignXML, signature);
+    com::BStr wrapper = XMLSignDocument(dataToBeSignXML.View(), signature);
     TraceWrite(kWrapperDone);
     return trace.Close(std::move(wrapper));
 }

@@ -46,7 +46,7 @@ private:
 // Puts Id = id on the root element of text and returns the document's serialization. parsed,
 // when not null, already holds the text, parsed by the same DOM class. The DOM objects live only
 // for this call.
-std::u16string SerializeWithId(std::u16string_view text, std::u16string_view id, com::ComPtr<IXMLDOMDocument> parsed) {
+com::BStr SerializeWithId(DocumentText& text, std::u16string_view id, com::ComPtr<IXMLDOMDocument> parsed) {
     com::BStr xml;
     {
         const bool loaded = static_cast<bool>(parsed);
@@ -63,27 +63,27 @@ std::u16string SerializeWithId(std::u16string_view text, std::u16string_view id,
         // document without a root element, which the next step reports.
         if (!loaded) {
             VARIANT_BOOL parsedOk = VARIANT_FALSE;
-            CheckDom(dom->loadXML(com::BStr(text).get(), &parsedOk));
+            CheckDom(dom->loadXML(text.Bstr(), &parsedOk));
         }
         com::ComPtr<IXMLDOMAttribute> replaced;
         CheckDom(RootElementOf(dom.get())->setAttributeNode(attribute.get(), replaced.put()));
         CheckDom(dom->get_xml(xml.put()));
-    }  // the tree is freed before the text is copied out of the BSTR
-    return std::u16string(xml.view());
+    }  // the tree is freed before the caller goes on with the text
+    return xml;
 }
 
 }  // namespace
 
-std::u16string clsXMLsigning::CreateRefernceElement(std::u16string& document) {
+std::u16string clsXMLsigning::CreateRefernceElement(DocumentText& document) {
     com::ComPtr<IXMLDOMDocument> parsed = std::move(checkedInput);
     clsCryptoAPI crypto;
     DigestSession session(crypto);
     try {
         strReferenceId = NewReferenceId();
-        document = SerializeWithId(document, strReferenceId, std::move(parsed));
+        document.Replace(SerializeWithId(document, strReferenceId, std::move(parsed)));
         if (!session.Start()) return {};  // 901 is set
         // The digest input (the text less its CR LF pairs) is fed to the digest a block at a time.
-        const std::u16string digest = crypto.GetDocumentHash(document);
+        const std::u16string digest = crypto.GetDocumentHash(document.View());
         if (digest.empty()) return {};  // 902 or 903 is set; the session ends on the way out
         session.End();
         return ReferenceElement(digest);

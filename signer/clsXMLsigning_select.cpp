@@ -27,19 +27,12 @@ void TrapStepError() {
 
 }  // namespace
 
-bool clsXMLsigning::CheckInputData(const std::u16string& document) {
+bool clsXMLsigning::CheckInputData(DocumentText& document) {
     checkedInput = nullptr;
     try {
         com::ComPtr<IXMLDOMDocument> dom = NewDomDocument();
         VARIANT_BOOL loaded = VARIANT_FALSE;
-        // The host's BSTR serves when it holds this very text; a copy only otherwise.
-        com::BStr copy;
-        BSTR text = hostText;
-        if (text == nullptr || std::u16string_view(text, SysStringLen(text)) != document) {
-            copy = com::BStr(document);
-            text = copy.get();
-        }
-        CheckDom(dom->loadXML(text, &loaded));
+        CheckDom(dom->loadXML(document.Bstr(), &loaded));
         if (loaded == VARIANT_FALSE) {
             glngErrorNumber = signer_status::kInvalidDocument;
             return false;

@@ -27,9 +27,9 @@ std::u16string clsXMLsigning::createSignatureElement(std::u16string_view signedI
                       u"</X509Certificate></X509Data></KeyInfo>", u"</Signature>"});
 }
 
-std::u16string clsXMLsigning::XMLSignDocument(std::u16string_view document, std::u16string_view signature) {
+com::BStr clsXMLsigning::XMLSignDocument(std::u16string_view document, std::u16string_view signature) {
     try {
-        return JoinTexts({u"<XMLDigitalSignature>", document, signature, u"</XMLDigitalSignature>"});
+        return JoinBstr({u"<XMLDigitalSignature>", document, signature, u"</XMLDigitalSignature>"});
     } catch (...) {
         runtime::Error error = runtime::CurrentError();
         glngErrorNumber = signer_status::kStepFailed;

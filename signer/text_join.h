@@ -7,9 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com_services/com_ptr.h"
+
 namespace signer {
 
 std::u16string JoinTexts(std::initializer_list<std::u16string_view> pieces);
+// The same, written straight into a BSTR; one that cannot be allocated raises "Out of memory" (7).
+com::BStr JoinBstr(std::initializer_list<std::u16string_view> pieces);
 
 // Lowers the limit so that a test can reach it; 0 puts the real limit back.
 void SetMaxTextLengthForTesting(size_t limit);

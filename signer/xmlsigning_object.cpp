@@ -9,6 +9,7 @@
 #include "platform/loader/loader.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
+#include "signer/document_text.h"
 #include "signer/identities.h"
 
 namespace signer {
@@ -17,36 +18,31 @@ namespace {
 
 constexpr HRESULT kControlFacility = static_cast<HRESULT>(0x800A0000u);
 
-// Replaces the text a by-reference BSTR holds.
-void Assign(BSTR* place, const std::u16string& text) {
-    BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (copy == nullptr) runtime::Raise(runtime::kErrOutOfMemory);
+// Hands the replaced document text over to the host's by-reference BSTR, in place of the text
+// it held; nothing when the text was not replaced.
+void HandBack(DocumentText& document, BSTR* place) {
+    if (!document.Replaced()) return;
+    com::BStr replacement = document.TakeReplacement();
     SysFreeString(*place);
-    *place = copy;
+    *place = replacement.release();
 }
 
-// Runs the member body of a signing call: the text variable is replaced as the pipeline
-// replaced it (also when an error escapes after the Id step), and the result comes back.
-std::u16string SignThrough(clsXMLsigning& signing, BSTR* dataToBeSignXML, BSTR* keyStoreType) {
-    std::u16string document(text::View(*dataToBeSignXML));
-    // The host's BSTR stays as it was until it is replaced, so it serves as the original text
-    // (no second copy of a large document).
-    const std::u16string_view original = text::View(*dataToBeSignXML);
+// Runs the member body of a signing call: the pipeline reads the host's BSTR where it lies, the
+// text variable is replaced as the pipeline replaced it (also when an error escapes after the Id
+// step), and the result comes back.
+com::BStr SignThrough(clsXMLsigning& signing, BSTR* dataToBeSignXML, BSTR* keyStoreType) {
+    DocumentText document = DocumentText::OfBstr(*dataToBeSignXML);
     const std::u16string keyStore(text::View(keyStoreType ? *keyStoreType : nullptr));
-    std::u16string result;
-    // The pipeline may read the host's BSTR in place of the copy while this call runs.
-    struct HostText {
-        explicit HostText(clsXMLsigning& s, BSTR text) : signing(s) { signing.UseHostText(text); }
-        ~HostText() { signing.UseHostText(nullptr); }
-        clsXMLsigning& signing;
-    } hostText(signing, *dataToBeSignXML);
+    com::BStr result;
     try {
         result = signing.XMLSign(document, keyStore);
     } catch (...) {
-        if (document != original) Assign(dataToBeSignXML, document);
+        HandBack(document, dataToBeSignXML);
         throw;
     }
-    if (document != original) Assign(dataToBeSignXML, document);
+    HandBack(document, dataToBeSignXML);
+    // A failed call answers an empty text, not a null one.
+    if (result.get() == nullptr) result = com::BStr(std::u16string_view());
     return result;
 }
 
@@ -95,7 +91,7 @@ HRESULT XMLsigningObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
     return com::Guarded(
         [&] {
             const std::u16string module =
-                text::FromUtf8(loader::ModulePathOf(reinterpret_cast<const void*>(&Assign)));
+                text::FromUtf8(loader::ModulePathOf(reinterpret_cast<const void*>(&HandBack)));
             com::ComPtr<ITypeLib> library;
             if (const HRESULT hr = LoadTypeLib(module.c_str(), library.put()); FAILED(hr)) return hr;
             return library->GetTypeInfoOfGuid(signer_ids::kInterfaceIid, info);
@@ -128,8 +124,7 @@ HRESULT XMLsigningObject::XMLSign(BSTR* dataToBeSignXML, BSTR* keyStoreType, BST
     }
     *result = nullptr;
     return Guard([&] {
-        com::BStr signedDocument(SignThrough(signing_, dataToBeSignXML, keyStoreType));
-        *result = signedDocument.release();
+        *result = SignThrough(signing_, dataToBeSignXML, keyStoreType).release();
     });
 }
 
@@ -150,7 +145,7 @@ bool XMLsigningObject::DispSetTRaceFlag(short* blnTrace) {
 
 com::BStr XMLsigningObject::DispXMLSign(BSTR* dataToBeSignXML, BSTR* keyStoreType) {
     try {
-        return com::BStr(SignThrough(signing_, dataToBeSignXML, keyStoreType));
+        return SignThrough(signing_, dataToBeSignXML, keyStoreType);
     } catch (...) {
         ThrowDispatchError();
     }

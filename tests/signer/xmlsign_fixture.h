@@ -15,7 +15,7 @@ protected:
     void TearDown() override;
 
     std::u16string Sign(std::u16string& document, const std::u16string& keyStore) {
-        return signing_.XMLSign(document, keyStore);
+        return signer::clsXMLsigningTestAccess::XMLSign(signing_, document, keyStore);
     }
     // The trace messages (stamps left out); each block must open and close with its banners.
     std::vector<std::string> TraceMessages();

@@ -67,7 +67,9 @@ int Sign(const SignOptions& o) {
         return Fail(std::string("cannot create ") + signer_client::kProgId + " (is signer.so registered? xmlsign doctor tells): " +
                     text::ToUtf8(e.Description()));
     }
-    std::u16string signedDocument;
+    com::Variant result;
+    std::u16string converted;  // the result as text when it did not come as one
+    std::u16string_view signedDocument;
     long status = 0;
     try {
         if (o.trace) {
@@ -83,10 +85,15 @@ int Sign(const SignOptions& o) {
         auto text = std::make_unique<runtime::ByRefText>(*document);
         document.reset();
         runtime::ByRefText keyStore(text::FromUtf8(o.keyStore));
-        com::Variant result =
-            runtime::CallMethod(signer.get(), signer_client::kDispXmlSign, {text->Arg(), keyStore.Arg()});
+        result = runtime::CallMethod(signer.get(), signer_client::kDispXmlSign, {text->Arg(), keyStore.Arg()});
         text.reset();
-        signedDocument = runtime::CStr(result.get());
+        // A large signed document is written from the result itself, not from a copy of it.
+        if (result.get().vt == VT_BSTR) {
+            signedDocument = text::View(result.get().bstrVal);
+        } else {
+            converted = runtime::CStr(result.get());
+            signedDocument = converted;
+        }
         if (signedDocument.empty())
             status = runtime::CLng(runtime::CallMethod(signer.get(), signer_client::kDispGetErrorCode).get());
     } catch (const runtime::Error& e) {
