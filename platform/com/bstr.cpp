@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/com/huge_pages.h"
 #include "platform/com/types.h"
 
 namespace {
@@ -18,6 +19,7 @@ BSTR Allocate(const void* bytes, size_t byteLength) {
     if (byteLength > kMaxBytes) return nullptr;
     auto* block = static_cast<unsigned char*>(std::malloc(kPrefix + byteLength + kTail));
     if (block == nullptr) return nullptr;
+    com::AdviseHugePages(block, kPrefix + byteLength + kTail);
     const auto count = static_cast<std::uint32_t>(byteLength);
     std::memcpy(block, &count, kPrefix);
     if (bytes != nullptr)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/com/huge_pages.h"
 #include "platform/xml/parse_settings.h"
 #include "platform/xml/safe_parse.h"
 #include "platform/xml/serialize.h"
@@ -87,6 +88,7 @@ OnePass ReadOnePass(std::u16string_view text, TreePtr* tree) {
     auto skeleton = std::make_shared<Tree>();
     // The content comes out about as large as the text went in: room for it once.
     skeleton->rootContent.reserve(utf8->size() + utf8->size() / 64 + 64);
+    com::AdviseHugePages(skeleton->rootContent.data(), skeleton->rootContent.capacity());
     OnePassState pass{ctxt.get(), NodeWriter(&skeleton->rootContent)};
     PassScope scope(&pass);
     xmlSAXHandler* sax = ctxt->sax;

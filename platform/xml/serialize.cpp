@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/com/huge_pages.h"
 #include "platform/xml/utf.h"
 
 namespace xmldom {
@@ -57,7 +58,10 @@ std::optional<SerializedText> SerializePieces(const Tree& tree) {
     if (!declaration) return std::nullopt;
     text.head = std::move(*declaration);
     // A whole tree's text comes out about as large as it went in: room for it once.
-    if (!tree.onePass) text.head.reserve(text.head.size() + tree.sourceBytes + tree.sourceBytes / 64 + 64);
+    if (!tree.onePass) {
+        text.head.reserve(text.head.size() + tree.sourceBytes + tree.sourceBytes / 64 + 64);
+        com::AdviseHugePages(text.head.data(), text.head.capacity());
+    }
     NodeWriter writer(&text.head);
     std::string* out = &text.head;
     const xmlNode* root = xmlDocGetRootElement(tree.doc.get());

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/com/huge_pages.h"
+
 namespace xmldom {
 
 namespace {
@@ -78,7 +80,10 @@ std::optional<std::string> Utf8Of(std::u16string_view text) {
     // Sized first, so the result is allocated once and written in place.
     const std::optional<size_t> size = Utf8SizeOf(text);
     if (!size) return std::nullopt;
-    std::string out(*size, '\0');
+    std::string out;
+    out.reserve(*size);
+    com::AdviseHugePages(out.data(), *size);
+    out.resize(*size);
     size_t from = 0;
     EncodeUtf8(text, &from, out.data(), out.size());
     return out;
@@ -93,6 +98,8 @@ std::optional<std::u16string> Utf16Of(std::string_view utf8) {
 bool AppendUtf16Of(std::string_view utf8, std::u16string* text) {
     const size_t start = text->size();
     // At most one code unit per byte; the room left over is given back at the end.
+    text->reserve(start + utf8.size());
+    com::AdviseHugePages(text->data() + start, utf8.size() * sizeof(char16_t));
     text->resize(start + utf8.size());
     size_t units = 0;
     if (!DecodeUtf8Strictly(utf8, text->data() + start, &units)) {
