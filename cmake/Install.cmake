@@ -7,7 +7,7 @@
 # Everything finds the platform library through its RUNPATH, relative to itself, so an installed
 # tree works wherever it is put and needs no LD_LIBRARY_PATH.
 
-set(CHEQUESIGN_VERSION 1.0.0)
+set(CHEQUESIGN_VERSION ${PROJECT_VERSION})
 set(CHEQUESIGN_LIBDIR lib/chequesign)
 # The prefix the platform uses when CHEQUESIGN_PREFIX is unset; empty means ~/.chequesign.
 # scripts/package sets it to the system-wide prefix the Debian package registers its classes in.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_options.h"
 #include "platform/com/hresult_text.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
@@ -43,9 +44,23 @@ struct Options {
     std::vector<comcall::Call> calls;
 };
 
+constexpr const char kUsage[] =
+    "usage: comcall [--ui BACKEND] [--module FILE] PROGID|{CLSID} CALL...\n";
+constexpr const char kHelp[] =
+    "Creates one object and makes the calls in order, as a script host does.\n"
+    "  CALL   Method | Method(arg, ...) | #N | #N(arg, ...), optionally followed by > FILE\n"
+    "  args   \"text\" (JSON escapes), integers, True, False, @FILE (the text in FILE, UTF-8)\n"
+    "  --ui BACKEND   script:FILE, terminal, gui or none (default: CHEQUESIGN_UI, else chosen)\n"
+    "  --module FILE  create the class from FILE's DllGetClassObject, without the registry\n"
+    "One line per call: \"Method = VALUE\", then \"  arg N = VALUE\" for each argument it changed, or\n"
+    "\"Method ! 0xHHHHHHHH description\"; the next calls still run. A value may also follow its option\n"
+    "as --ui=BACKEND. Exit status: 0 every call succeeded, 1 a call failed or the object could not be\n"
+    "created, 2 a command line that cannot be used.\n"
+    "comcall /? (or --help, -h) shows this text; comcall --version the version.\n";
+
 int Usage(const std::string& message) {
     std::fprintf(stderr, "comcall: %s\n", message.c_str());
-    std::fprintf(stderr, "usage: comcall [--ui BACKEND] [--module FILE] PROGID|{CLSID} CALL...\n");
+    std::fputs(kUsage, stderr);
     return kExitUsage;
 }
 
@@ -53,9 +68,15 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--ui" || a == "--module") {
-            if (i + 1 >= argc) return *error = a + " needs a value", false;
-            (a == "--ui" ? o->ui : o->module) = argv[++i];
+        const std::string name = a.starts_with("--") ? a.substr(0, a.find('=')) : a;
+        if (name == "--ui" || name == "--module") {
+            std::string& slot = name == "--ui" ? o->ui : o->module;
+            if (name.size() < a.size())
+                slot = a.substr(name.size() + 1);
+            else if (i + 1 >= argc)
+                return *error = a + " needs a value", false;
+            else
+                slot = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
             return *error = "unknown option " + a, false;
         } else {
@@ -148,6 +169,11 @@ int main(int argc, char** argv) {
     // through a result file, so the failure is reported and nothing is left half-written.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
+        if (argc == 2 && tool_options::AsksForVersion(argv[1])) return tool_options::PrintVersion("comcall");
+        if (argc == 2 && tool_options::AsksForHelp(argv[1])) {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
         Options o;
         std::string error;
         if (!ParseOptions(argc, argv, &o, &error)) return Usage(error);

@@ -21,7 +21,9 @@ bool ParseVerb(const char* text, Verb* verb) {
                  {"add", Verb::Add},
                  {"delete", Verb::Delete},
                  {"/?", Verb::Help},
-                 {"-?", Verb::Help}};
+                 {"-?", Verb::Help},
+                 {"--help", Verb::Help},
+                 {"-h", Verb::Help}};
     for (const auto& v : verbs)
         if (SameText(text, v.name)) {
             *verb = v.verb;

@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/tool_options.h"
 #include "tools/reg/arguments.h"
 #include "tools/reg/commands.h"
 #include "tools/reg/messages.h"
 
 int main(int argc, char** argv) {
     try {
+        if (argc == 2 && tool_options::AsksForVersion(argv[1])) return tool_options::PrintVersion("reg");
         reg::Arguments args;
         std::string error;
         if (!reg::ParseArguments(argc, argv, &args, &error)) return reg::SyntaxFailed(error);

@@ -12,7 +12,8 @@ inline constexpr const char* kUsage =
     "  reg query  KEY [/v NAME | /ve] [/s]\n"
     "  reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_BINARY] [/d DATA] [/f]\n"
     "  reg delete KEY [/v NAME | /ve] [/f]\n"
-    "KEY: HKLM\\..., HKEY_LOCAL_MACHINE\\..., HKCR\\... or HKEY_CLASSES_ROOT\\...\n";
+    "KEY: HKLM\\..., HKEY_LOCAL_MACHINE\\..., HKCR\\... or HKEY_CLASSES_ROOT\\...\n"
+    "reg /? (or --help, -h) shows this text; reg --version the version.\n";
 
 // Each prints its line (success to stdout, failures to stderr) and returns the exit status.
 int Succeeded();

@@ -1,7 +1,7 @@
 // regsvr: registers (or with /u unregisters) the classes of in-process server modules by calling
 // their DllRegisterServer (DllUnregisterServer).
 //
-//   regsvr [/u] MODULE...
+//   regsvr [/u] MODULE...        regsvr --help | -h | /?        regsvr --version
 //
 // One line per module on standard output: "MODULE: DllRegisterServer = 0xHHHHHHHH". A module
 // that does not load or lacks the export is reported on standard error. Exit status 0 when every
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_options.h"
 #include "platform/com/hresult_text.h"
 #include "platform/com/interfaces.h"
 #include "platform/loader/loader.h"
@@ -19,6 +20,13 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+constexpr const char kUsage[] =
+    "usage: regsvr [/u] MODULE...\n"
+    "Registers the classes of each module (calls its DllRegisterServer); /u (or -u) unregisters them\n"
+    "(DllUnregisterServer). One line per module: \"MODULE: DllRegisterServer = 0xHHHHHHHH\".\n"
+    "Exit status: 0 every module succeeded, 1 one failed, 2 a command line that cannot be used.\n"
+    "regsvr /? (or --help, -h) shows this text; regsvr --version the version.\n";
 
 // A module file named here is loaded from here, not through the library search.
 std::string ModulePath(const std::string& file) {
@@ -59,6 +67,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> modules;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (tool_options::AsksForVersion(a)) return tool_options::PrintVersion("regsvr");
+        if (tool_options::AsksForHelp(a)) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (a == "/u" || a == "-u" || a == "/U") {
             exportName = "DllUnregisterServer";
         } else if (!a.empty() && (a[0] == '-' || (a[0] == '/' && a.size() == 2))) {
@@ -69,7 +82,7 @@ int main(int argc, char** argv) {
         }
     }
     if (modules.empty()) {
-        std::fprintf(stderr, "usage: regsvr [/u] MODULE...\n");
+        std::fputs(kUsage, stderr);
         return kExitUsage;
     }
     bool ok = true;

@@ -1,5 +1,6 @@
 // The small command-line reader every subcommand uses: options with or without a value, then
-// operands. "--" ends the options; "-" is an operand (standard input).
+// operands. A value follows its option as the next word, or joined to it: "--keystore=FILE",
+// "-oOUT". "--" ends the options; "-" is an operand (standard input).
 #pragma once
 
 #include <map>
