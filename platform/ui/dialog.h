@@ -127,5 +127,9 @@ int RunModal(const DialogTemplate& tmpl, DialogHandler& handler);
 // Shows a dialog object that its owner keeps between showings (a form), so its controls keep
 // their texts and states from one showing to the next.
 int RunModal(Dialog& dialog);
+// How many showings of a dialog this process has run so far (a dialog that could not be shown is
+// not counted), so that a program can tell an operation that ended in a dialog from one that
+// ended before any.
+int DialogShowings();
 
 }  // namespace ui

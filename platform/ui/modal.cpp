@@ -1,4 +1,5 @@
 // RunModal and ShowOpenFileDialog: showing a dialog through the service, with its transcript line.
+#include <atomic>
 #include <cstdio>
 
 #include "platform/ui/dialog.h"
@@ -37,8 +38,11 @@ std::string DialogLine(const Dialog& d) {
     return line + " answer=" + ResultWord(d.Result());
 }
 
+std::atomic<int> showings{0};
+
 // Runs one showing of the dialog and records it.
 void RunShowing(Backend& backend, Dialog& dialog) {
+    ++showings;
     // A dialog may end in its own opening (a handler that ends it at once).
     if (dialog.Init()) {
         dialog.Show();
@@ -50,6 +54,8 @@ void RunShowing(Backend& backend, Dialog& dialog) {
 }
 
 }  // namespace
+
+int DialogShowings() { return showings.load(); }
 
 int RunModal(const DialogTemplate& tmpl, DialogHandler& handler) {
     int result = kDialogNotShown;

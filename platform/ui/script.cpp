@@ -107,6 +107,10 @@ std::optional<Script> Script::Load(const std::string& path, std::string* error) 
         if (error) *error = "cannot read script " + path + ": " + std::strerror(readError);
         return std::nullopt;
     }
+    return FromText(content);
+}
+
+Script Script::FromText(std::string& content) {
     Script script;
     script.lines_.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
     std::size_t start = 0;

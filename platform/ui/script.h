@@ -31,6 +31,8 @@ class Script {
 public:
     // Reads the file; nullopt (and *error) when it cannot be read.
     static std::optional<Script> Load(const std::string& path, std::string* error);
+    // The script in content, which is wiped (it may hold a PIN) once its lines are taken.
+    static Script FromText(std::string& content);
     Script(Script&&) = default;
     Script& operator=(Script&&) = default;
     ~Script();

@@ -13,6 +13,17 @@ std::unique_ptr<ScriptBackend> ScriptBackend::Open(const std::string& path, std:
     return std::unique_ptr<ScriptBackend>(new ScriptBackend(path, std::move(*script)));
 }
 
+std::unique_ptr<ScriptBackend> ScriptBackend::FromText(const std::string& label, std::string& content,
+                                                       std::unique_ptr<Backend> then) {
+    return std::unique_ptr<ScriptBackend>(new ScriptBackend(label, Script::FromText(content), std::move(then)));
+}
+
+std::string ScriptBackend::Name() const {
+    return "script:" + path_ + (then_ ? " then " + then_->Name() : std::string());
+}
+
+Backend* ScriptBackend::Successor() { return then_ && script_.Peek() == nullptr ? then_.get() : nullptr; }
+
 void ScriptBackend::ReportError(const ScriptAction& action, std::string_view why) {
     transcript::Problem("script error line=" + std::to_string(action.line) + " " +
                         transcript::Quote(action.source) + ": " + std::string(why));
@@ -24,6 +35,7 @@ void ScriptBackend::ReportRanOut(std::string_view shown) {
 }
 
 bool ScriptBackend::CanShow() {
+    if (Backend* then = Successor()) return then->CanShow();
     const ScriptAction* next = script_.Peek();
     if (next == nullptr || next->verb != "unavailable") return true;
     script_.Take();
@@ -31,6 +43,7 @@ bool ScriptBackend::CanShow() {
 }
 
 int ScriptBackend::ShowMessageBox(const MessageBoxRequest& request) {
+    if (Backend* then = Successor()) return then->ShowMessageBox(request);
     const int closed = CloseAnswer(request.type);
     std::optional<ScriptAction> action = script_.Take();
     if (!action) {
@@ -100,6 +113,7 @@ bool ScriptBackend::Apply(Dialog& dialog, ScriptAction& action, std::string* why
 void ScriptBackend::RunDialog(Dialog& dialog) {
     const std::string shown = "dialog " + dialog.Template().Label();
     while (!dialog.Ended()) {
+        if (Backend* then = Successor()) return then->RunDialog(dialog);
         std::optional<ScriptAction> action = script_.Take();
         std::string why;
         if (!action) {
@@ -116,6 +130,7 @@ void ScriptBackend::RunDialog(Dialog& dialog) {
 }
 
 std::optional<std::string> ScriptBackend::ChooseOpenFile(const OpenFileRequest& request) {
+    if (Backend* then = Successor()) return then->ChooseOpenFile(request);
     std::optional<ScriptAction> action = script_.Take();
     if (!action) {
         ReportRanOut("open " + transcript::Quote(request.title));

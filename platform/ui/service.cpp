@@ -8,6 +8,7 @@
 #include "platform/ui/gui_module.h"
 #include "platform/ui/none_backend.h"
 #include "platform/ui/script_backend.h"
+#include "platform/ui/secure_wipe.h"
 #include "platform/ui/service_internal.h"
 #include "platform/ui/terminal_backend.h"
 #include "platform/ui/transcript.h"
@@ -117,6 +118,31 @@ bool SetBackend(const std::string& spec) {
     }
 }
 
+bool SetScriptText(const std::string& label, std::string& content, bool thenEnvironment) {
+    try {
+        std::unique_ptr<Backend> then;
+        if (thenEnvironment) {
+            std::string error;
+            then = MakeBackend(SpecFromEnvironment(), &error);
+            if (!then) {
+                SecureWipe(content);
+                return false;
+            }
+        }
+        std::unique_ptr<Backend> backend = ScriptBackend::FromText(label, content, std::move(then));
+        State& s = TheState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        if (s.showing > 0) return false;
+        s.hostChoice = backend->Name();
+        s.activeSpec = *s.hostChoice;
+        s.backend = std::move(backend);
+        return true;
+    } catch (...) {
+        SecureWipe(content);
+        return false;
+    }
+}
+
 void ResetFromEnvironment() {
     State& s = TheState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -124,6 +150,23 @@ void ResetFromEnvironment() {
     s.hostChoice.reset();
     s.activeSpec.clear();
     s.backend.reset();
+}
+
+std::string WhyNothingCanBeShown() {
+    try {
+        State& s = TheState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        Backend& backend = Resolve(s);
+        if (dynamic_cast<NoneBackend*>(&backend) == nullptr) return {};
+        if (s.hostChoice) return "the program chose the UI backend " + transcript::Quote(*s.hostChoice);
+        const char* chosen = std::getenv(kBackendVariable);
+        if (chosen != nullptr && *chosen != '\0')
+            return std::string(kBackendVariable) + "=" + chosen + (s.activeSpec == "none" ? "" : ", which cannot be used");
+        if (DisplayNamed()) return "there is no terminal, and the display cannot be opened";
+        return "there is no terminal and no display";
+    } catch (...) {
+        return "the UI service failed";
+    }
 }
 
 std::string CurrentBackendName() {

@@ -10,8 +10,8 @@ namespace xmlsign {
 namespace {
 
 constexpr const char kProgramHelp[] =
-    "usage: xmlsign sign [--keystore NAME] [--trace] [-o OUT] [FILE|-]\n"
-    "       xmlsign verify [--trusted CAFILE] [--at TIME] [--codepage N] [FILE|-]\n"
+    "usage: xmlsign sign [--keystore NAME | --key-file PATH] [ANSWER] [--trace] [-q] [-o OUT] [FILE|-]\n"
+    "       xmlsign verify [--trusted CAFILE | --any-signer] [--at TIME] [--codepage N] [-q] [FILE|-]\n"
     "       xmlsign doctor [--json]\n"
     "\n"
     "Signs XML documents, checks signed ones (XMLDigitalSignature wrappers) and the setup that signs.\n"
@@ -19,11 +19,12 @@ constexpr const char kProgramHelp[] =
     "  verify   check a signed document and its signer's certificate\n"
     "  doctor   find out whether signing with the smart card can work here, and why not\n"
     "\n"
-    "'xmlsign SUBCOMMAND --help' tells more. Files are read and written as UTF-8.\n"
+    "'xmlsign SUBCOMMAND --help' tells more; 'xmlsign --version' the version. Files are read and\n"
+    "written as UTF-8. A value may follow its option as the next word or joined: --at=2030-01-31, -oOUT.\n"
     "Exit status: 0 success, 1 failure (see each subcommand), 2 a command line that cannot be used.\n";
 
 constexpr const char kVerifyHelp[] =
-    "usage: xmlsign verify [--trusted CAFILE | --any-signer] [--at TIME] [--codepage N] [FILE|-]\n"
+    "usage: xmlsign verify [--trusted CAFILE | --any-signer] [--at TIME] [--codepage N] [-q] [FILE|-]\n"
     "\n"
     "Checks a signed document (standard input when FILE is - or missing), in this order: the\n"
     "wrapper in the signer's layout (one Signature with exactly the elements and attributes the\n"
@@ -46,22 +47,34 @@ constexpr const char kVerifyHelp[] =
     "                    (UTC) or @SECONDS since 1970\n"
     "  --codepage N      the ANSI code page of the signing machine (default: CHEQUESIGN_CODEPAGE,\n"
     "                    else 1252)\n"
+    "  -q, --quiet       no progress lines (shown on a terminal for inputs over 10 MB)\n"
     "\n"
     "Exit status: 0 valid; 1 not valid, or FILE cannot be read; 2 a command line that cannot be used.\n";
 
 constexpr const char kSignHelp[] =
-    "usage: xmlsign sign [--keystore NAME] [--trace] [-o OUT] [FILE|-]\n"
+    "usage: xmlsign sign [--keystore NAME | --key-file PATH] [ANSWER] [--trace] [-q] [-o OUT] [FILE|-]\n"
     "\n"
     "Signs the document in FILE (standard input when FILE is - or missing) through the component\n"
     "signer.clsXMLsigning, found through the registry like any host finds it, and writes the\n"
     "signed document to OUT or standard output. OUT is written whole or not at all: a failure\n"
     "leaves it as it was. The smart card asks for its PIN, a key file for its path and password,\n"
-    "in the UI that CHEQUESIGN_UI chooses. On failure it prints the status code with what it means.\n"
+    "in the UI that CHEQUESIGN_UI chooses. Before anything is asked, a folder OUT cannot be written\n"
+    "in, a key file that cannot be read, and a UI that cannot show anything (no terminal, no\n"
+    "display) are reported. On failure it prints the status code with what it means.\n"
     "\n"
     "  --keystore NAME  SMARTCARD (the default) signs with the smart card; any other name with a\n"
-    "                   key file (PKCS#12)\n"
+    "                   key file (PKCS#12), which must hold an RSA key and its certificate\n"
+    "  --key-file PATH  sign with this key file: the unlock dialog opens with it chosen\n"
     "  --trace          switch the signer's trace log (SignerTrace.txt beside it) on\n"
+    "  -q, --quiet      no progress lines (shown on a terminal for inputs over 10 MB)\n"
     "  -o OUT           write the signed document to OUT\n"
+    "\n"
+    "ANSWER, to sign without a person (the dialogs are still shown, and answered with this):\n"
+    "  --pin-fd N             the smart card's PIN is the first line read from descriptor N\n"
+    "  --pin-file FILE        ... from FILE, which only you may read (chmod 600)\n"
+    "  --password-fd N        the key file's password (with --key-file), from descriptor N\n"
+    "  --password-file FILE   ... from FILE, which only you may read (chmod 600)\n"
+    "A PIN or password is never taken from the command line and never written anywhere.\n"
     "\n"
     "Exit status: 0 signed; 1 not signed (the message gives the status code and its meaning), or a\n"
     "file cannot be read or written; 2 a command line that cannot be used.\n";

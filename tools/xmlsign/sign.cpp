@@ -12,9 +12,13 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 #include "platform/text/codepage.h"
-#include "tools/xmlsign/command_line.h"
+#include "platform/ui/dialog.h"
+#include "tools/xmlsign/dialog_answers.h"
 #include "tools/xmlsign/exit_codes.h"
+#include "tools/xmlsign/progress.h"
+#include "tools/xmlsign/sign_checks.h"
 #include "tools/xmlsign/sign_messages.h"
+#include "tools/xmlsign/sign_options.h"
 #include "tools/xmlsign/signer_client.h"
 #include "tools/xmlsign/subcommands.h"
 #include "tools/xmlsign/text_files.h"
@@ -23,15 +27,7 @@ namespace xmlsign {
 
 namespace {
 
-constexpr const char* kDefaultKeyStore = "SMARTCARD";
 constexpr const char* kErrorLogName = "SignerErrorLog.txt";
-
-struct SignOptions {
-    std::string keyStore = kDefaultKeyStore;
-    bool trace = false;
-    std::string out;  // empty: standard output
-    std::string file = "-";
-};
 
 // The last line of the error log beside the signer's module file, or "".
 std::string LastErrorLogLine() {
@@ -55,10 +51,28 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
+// What is wrong before anyone is asked for anything, or "".
+std::string ProblemBeforeAsking(const SignOptions& o) {
+    std::string problem;
+    if (!o.out.empty() && !(problem = OutputProblem(o.out)).empty()) return problem;
+    if (!o.keyFile.empty() && !(problem = KeyFileProblem(o.keyFile)).empty()) return problem;
+    return PrepareAnswers(o);
+}
+
+// Why a call that set no status code failed: the only steps that fail so are a cancelled key-file
+// dialog and a trace log that cannot be opened, which fails before any dialog.
+std::string NoStatusMessage(const SignOptions& o, int showingsBefore) {
+    if (o.trace && ui::DialogShowings() == showingsBefore) return NoStatusCodeMessage(NoStatusCause::TraceLog);
+    return NoStatusCodeMessage(NoStatusCause::Cancelled);
+}
+
 int Sign(const SignOptions& o) {
     std::string error;
     std::optional<std::u16string> document = ReadText(o.file, &error);
     if (!document) return Fail(error);
+    if (std::string problem = ProblemBeforeAsking(o); !problem.empty()) return Fail(problem);
+    const Progress progress(o.quiet, document->size());
+    progress.Stage("read " + progress.Size() + " from " + DisplayName(o.file));
 
     com::ComPtr<IDispatch> signer;
     try {
@@ -71,6 +85,7 @@ int Sign(const SignOptions& o) {
     std::u16string converted;  // the result as text when it did not come as one
     std::u16string_view signedDocument;
     long status = 0;
+    const int showingsBefore = ui::DialogShowings();
     try {
         if (o.trace) {
             VARIANT_BOOL on = VARIANT_TRUE;
@@ -85,6 +100,8 @@ int Sign(const SignOptions& o) {
         auto text = std::make_unique<runtime::ByRefText>(*document);
         document.reset();
         runtime::ByRefText keyStore(text::FromUtf8(o.keyStore));
+        progress.Stage("signing: the digest of the document, then the signature with the " +
+                       std::string(o.smartCard() ? "smart card" : "key file"));
         result = runtime::CallMethod(signer.get(), signer_client::kDispXmlSign, {text->Arg(), keyStore.Arg()});
         text.reset();
         // A large signed document is written from the result itself, not from a copy of it.
@@ -99,9 +116,13 @@ int Sign(const SignOptions& o) {
     } catch (const runtime::Error& e) {
         return Fail(DisplayName(o.file) + ": the signer failed: " + text::ToUtf8(e.Description()));
     }
-    if (signedDocument.empty())
-        return Fail(DisplayName(o.file) + " was not signed: " + StatusCodeMessage(status, LastErrorLogLine()));
+    if (signedDocument.empty()) {
+        std::string why = status == 0 ? NoStatusMessage(o, showingsBefore) : StatusCodeMessage(status, LastErrorLogLine());
+        if (AnswersRanOut(o)) why += " (the " + std::string(o.smartCard() ? "PIN" : "password") + " given was not accepted)";
+        return Fail(DisplayName(o.file) + " was not signed: " + why);
+    }
 
+    progress.Stage("writing the signed document to " + (o.out.empty() ? std::string("standard output") : o.out));
     bool written = o.out.empty() ? WriteStdout(signedDocument, &error) : WriteFileWhole(o.out, signedDocument, &error);
     return written ? kExitOk : Fail(error);
 }
@@ -109,16 +130,8 @@ int Sign(const SignOptions& o) {
 }  // namespace
 
 int RunSign(const std::vector<std::string>& args) {
-    ParsedArgs parsed;
-    std::string error;
-    if (!ParseArgs(args, {"--keystore", "-o"}, {"--trace"}, &parsed, &error)) return UsageError("sign", error);
-    if (parsed.operands.size() > 1) return UsageError("sign", "give one FILE");
     SignOptions o;
-    o.keyStore = parsed.Get("--keystore", kDefaultKeyStore);
-    o.trace = parsed.Has("--trace");
-    o.out = parsed.Get("-o");
-    if (parsed.Has("-o") && o.out.empty()) return UsageError("sign", "-o needs a file name");
-    if (!parsed.operands.empty()) o.file = parsed.operands[0];
+    if (int usage = ParseSignOptions(args, &o); usage != 0) return usage;
 
     HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int status = Sign(o);

@@ -34,9 +34,7 @@ constexpr long kStepFailed = 909;
 
 std::string StatusCodeMessage(long code, const std::string& errorLogLine) {
     const std::string number = std::to_string(code) + ": ";
-    if (code == 0)
-        return number + "no status code was set: the key-file dialog was cancelled, or the trace file "
-                        "could not be written";
+    if (code == 0) return NoStatusCodeMessage(NoStatusCause::Cancelled);
     if (code == kStepFailed)
         return number + "a step inside the signer failed" +
                (errorLogLine.empty() ? std::string(" (the error log has no line)") : "; the error log says: " + errorLogLine);
@@ -45,6 +43,17 @@ std::string StatusCodeMessage(long code, const std::string& errorLogLine) {
     // Anything else is a Cryptoki return value the control passed through (a vendor value shows
     // as a negative number).
     return number + "the token answered " + CryptokiReturnText(static_cast<std::uint32_t>(code));
+}
+
+std::string NoStatusCodeMessage(NoStatusCause cause) {
+    switch (cause) {
+        case NoStatusCause::TraceLog:
+            return "0: no status code was set: the trace log SignerTrace.txt beside the signer could not be "
+                   "written (--trace needs its folder writable)";
+        case NoStatusCause::Cancelled:
+            break;
+    }
+    return "0: no status code was set: the key-file dialog was cancelled";
 }
 
 }  // namespace xmlsign

@@ -24,6 +24,7 @@ public:
         if (!parts) return reason;
         if (!(reason = Algorithms(*parts)).empty()) return reason;
         // One reading of the document as received gives its root's Id and what it reads as.
+        Stage("reading the document and checking its digest");
         const DocumentReading reading = ReadSignedDocument(parts->document);
         if (!reading.wellFormed) return NotADocumentReason(parts->document);
         const std::string differs = "the document reads differently from what was signed: " + reading.difference;
@@ -31,6 +32,7 @@ public:
         if (!(reason = Reference(*parts, reading.rootId)).empty()) return reason;
         if (!(reason = Digest(*parts)).empty()) return reason;
         if (!reading.difference.empty()) return differs;
+        Stage("checking the signature and the certificate");
         std::optional<std::string> der = DecodeBase64(parts->signature.certificate);
         std::optional<Certificate> certificate = der ? Certificate::FromDer(*der) : std::nullopt;
         if (!certificate) return "the X509Certificate element holds no readable certificate";
@@ -42,6 +44,10 @@ public:
     }
 
 private:
+    void Stage(const std::string& what) const {
+        if (o_.onStage) o_.onStage(what);
+    }
+
     void Line(const std::string& label, const std::string& value) { verdict_->lines.emplace_back(label, value); }
 
     static std::string Algorithms(const WrapperParts& p) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,8 @@ struct VerifyOptions {
     std::string trusted;     // the trust anchors (PEM); empty: the system's trust store
     bool anySigner = false;  // check everything but the chain to a trust anchor
     std::time_t at = 0;      // the time the certificates must be valid at
+    // Told as each long stage starts ("checking the digest of the document"), for progress lines.
+    std::function<void(const std::string&)> onStage;
 };
 
 struct Verdict {

@@ -7,6 +7,7 @@
 #include "platform/text/codepage.h"
 #include "tools/xmlsign/command_line.h"
 #include "tools/xmlsign/exit_codes.h"
+#include "tools/xmlsign/progress.h"
 #include "tools/xmlsign/subcommands.h"
 #include "tools/xmlsign/text_files.h"
 #include "tools/xmlsign/time_text.h"
@@ -29,7 +30,7 @@ void PrintVerdict(const Verdict& verdict) {
 int RunVerify(const std::vector<std::string>& args) {
     ParsedArgs parsed;
     std::string error;
-    if (!ParseArgs(args, {"--trusted", "--at", "--codepage"}, {"--any-signer"}, &parsed, &error))
+    if (!ParseArgs(args, {"--trusted", "--at", "--codepage"}, {"--any-signer", "-q", "--quiet"}, &parsed, &error))
         return UsageError("verify", error);
     if (parsed.operands.size() > 1) return UsageError("verify", "give one FILE");
     const std::string file = parsed.operands.empty() ? "-" : parsed.operands[0];
@@ -56,14 +57,14 @@ int RunVerify(const std::vector<std::string>& args) {
         std::fprintf(stderr, "xmlsign: %s\n", error.c_str());
         return kExitFailed;
     }
+    const Progress progress(parsed.Has("-q") || parsed.Has("--quiet"), wrapper->size());
+    progress.Stage("read " + progress.Size() + " from " + DisplayName(file));
+    o.onStage = [&progress](const std::string& what) { progress.Stage(what); };
     const Verdict verdict = VerifySignedDocument(*wrapper, o);
+    // The reason is said once, in the report: a terminal shows standard output and error together.
     PrintVerdict(verdict);
     std::fflush(stdout);
-    if (!verdict.reason.empty()) {
-        std::fprintf(stderr, "xmlsign: %s: %s\n", DisplayName(file).c_str(), verdict.reason.c_str());
-        return kExitFailed;
-    }
-    return kExitOk;
+    return verdict.reason.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace xmlsign
