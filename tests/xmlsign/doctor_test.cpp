@@ -136,7 +136,7 @@ TEST_F(XmlsignDoctor, ModuleThatCannotBeUsed) {
         {"no value", "reg add \"HKLM\\SOFTWARE\\OVREL\\SIGN\" /f", "FAIL SigningComponent: ",
          "is missing or not text; the control shows \"Reg could not be opened\" and openSession fails with 421"},
         // Without the key the control falls back to its default module, which this machine lacks.
-        {"no key", "", "WARN SigningComponent: ", "does not exist; the control loads pk2priv.dll"},
+        {"no key", "", "WARN SigningComponent: ", "does not exist, so the control loads pk2priv.dll, the name it uses when SigningComponent is unset"},
         {"a path that does not exist", "", "FAIL Cryptoki module: ", "/nowhere/libtoken.so"},
         {"a file that is no library", "", "FAIL Cryptoki module: ", notLibrary.c_str()},
         {"a library that is no Cryptoki module", "", "FAIL Cryptoki module: ", "lacks C_Initialize"},

@@ -27,8 +27,16 @@ struct NeededClass {
     const char* role;
     std::string progId;  // empty: found by class identifier
     std::string clsid;
+    const char* moduleFile;    // the module that serves it, beside the platform library
     bool keyFileOnly = false;  // only signing with a key file needs it; a card signs without it
 };
+
+// The command that registers the class from the module installed with these tools.
+std::string RegisterCommand(const NeededClass& c) {
+    const std::string platform = loader::ModulePathOf(reinterpret_cast<const void*>(&CoCreateInstance));
+    const std::filesystem::path folder = std::filesystem::path(platform).parent_path().lexically_normal();
+    return "to register it: regsvr " + (folder / c.moduleFile).string();
+}
 
 std::string ClassIdOf(const NeededClass& c, std::string* why) {
     if (c.progId.empty()) return c.clsid;
@@ -45,8 +53,8 @@ void CheckClass(DoctorReport& report, const NeededClass& c) {
     const std::string topic = c.role;
     // A class that only key files need is a warning: signing with the smart card still works.
     auto problem = [&](const std::string& text) {
-        if (c.keyFileOnly) return report.Warn(topic, text + "; signing with a key file cannot work");
-        report.Fail(topic, text);
+        if (c.keyFileOnly) return report.Warn(topic, text + "; signing with a key file cannot work", RegisterCommand(c));
+        report.Fail(topic, text, RegisterCommand(c));
     };
     std::string why;
     const std::string clsid = ClassIdOf(c, &why);
@@ -81,18 +89,19 @@ void CheckRegistration(DoctorReport& report) {
     LONG rc = registry::TrustedPrefixDirectory(&prefix);
     const std::string where = prefix + (fromEnvironment ? " (CHEQUESIGN_PREFIX)" : " (CHEQUESIGN_PREFIX is unset)");
     if (rc != ERROR_SUCCESS) {
-        report.Fail("registry", where + " cannot be used (error " + std::to_string(rc) + ")");
+        report.Fail("registry", where + " cannot be used (error " + std::to_string(rc) + ")",
+                    "point CHEQUESIGN_PREFIX at a folder that you own and only you can write");
         return;
     }
     report.Ok("registry", where);
 
     const NeededClass classes[] = {
-        {"control", "", GuidToString(signing_ids::kControlClsid)},
-        {"Base64Lib", base64lib::kProgId, ""},
-        {"DOM", "", kDomDocumentClsid},
-        {"key-file signer", keyfilesigner::kProgId, "", true},
-        {"Open-file dialog", commondialog::kProgId, "", true},
-        {"signer", signer_client::kProgId, ""},
+        {"control", "", GuidToString(signing_ids::kControlClsid), "Signing.so"},
+        {"Base64Lib", base64lib::kProgId, "", "Base64Lib.so"},
+        {"DOM", "", kDomDocumentClsid, "xmldom.so"},
+        {"key-file signer", keyfilesigner::kProgId, "", "KeyFileSigner.so", true},
+        {"Open-file dialog", commondialog::kProgId, "", "CommonDialog.so", true},
+        {"signer", signer_client::kProgId, "", "signer.so"},
     };
     for (const NeededClass& c : classes) CheckClass(report, c);
 }

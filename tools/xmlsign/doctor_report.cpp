@@ -40,8 +40,8 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
-void DoctorReport::Add(Level level, const std::string& topic, const std::string& text) {
-    findings_.push_back({level, topic, text});
+void DoctorReport::Add(Level level, const std::string& topic, const std::string& text, const std::string& fix) {
+    findings_.push_back({level, topic, text, fix});
 }
 
 bool DoctorReport::AnyFailed() const {
@@ -54,7 +54,8 @@ std::string DoctorReport::Text() const {
     std::string out;
     for (const Finding& f : findings_) {
         std::string level = LevelName(f.level);
-        out += level + std::string(5 - level.size(), ' ') + f.topic + ": " + f.text + "\n";
+        out += level + std::string(5 - level.size(), ' ') + f.topic + ": " + f.text +
+               (f.fix.empty() ? "" : "; " + f.fix) + "\n";
     }
     return out;
 }
@@ -64,7 +65,8 @@ std::string DoctorReport::Json() const {
     for (size_t i = 0; i < findings_.size(); ++i) {
         const Finding& f = findings_[i];
         out += std::string(i ? ",\n  " : "\n  ") + "{\"level\": " + JsonString(LevelName(f.level)) +
-               ", \"topic\": " + JsonString(f.topic) + ", \"text\": " + JsonString(f.text) + "}";
+               ", \"topic\": " + JsonString(f.topic) + ", \"text\": " + JsonString(f.text) +
+               (f.fix.empty() ? "" : ", \"fix\": " + JsonString(f.fix)) + "}";
     }
     return out + "\n]}\n";
 }
