@@ -55,9 +55,9 @@ DWORD FileSystemError(int error) {
 DWORD ContainerPath(const std::string& name, std::string* path) {
     std::string stored = StoredName(name);
     if (name.size() > kMaxContainerName || stored.size() > kMaxFileName) return NTE_BAD_KEYSET_PARAM;
-    std::string prefix;
-    if (registry::TrustedPrefixDirectory(&prefix) != ERROR_SUCCESS) return static_cast<DWORD>(ERROR_ACCESS_DENIED);
-    std::string store = prefix + "/" + kKeyStoreFolder;
+    std::string scope;
+    if (registry::TrustedUserScopeDirectory(&scope) != ERROR_SUCCESS) return static_cast<DWORD>(ERROR_ACCESS_DENIED);
+    std::string store = scope + "/" + kKeyStoreFolder;
     if (::mkdir(store.c_str(), 0700) != 0 && errno != EEXIST) return FileSystemError(errno);
     *path = store + "/" + stored;
     return 0;
@@ -65,7 +65,7 @@ DWORD ContainerPath(const std::string& name, std::string* path) {
 
 }  // namespace
 
-std::string KeyStoreDirectory() { return registry::PrefixDirectory() + "/" + kKeyStoreFolder; }
+std::string KeyStoreDirectory() { return registry::UserScopeDirectory() + "/" + kKeyStoreFolder; }
 
 DWORD CreateKeyContainer(const std::string& name) {
     std::string path;

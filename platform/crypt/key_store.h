@@ -1,4 +1,4 @@
-// The user's key store: one folder per key container in the prefix directory's "keys" folder.
+// The user's key store: one folder per key container in the "keys" folder of the user scope.
 // Container names may hold any character; each is stored under a file-system-safe name.
 #pragma once
 

@@ -49,6 +49,7 @@ BOOL CryptGetHashParam(HCRYPTHASH hHash, DWORD param, BYTE* data, DWORD* length,
 BOOL CryptDestroyHash(HCRYPTHASH hHash);
 
 namespace cryptapi {
-// The folder that holds the user's key containers, one folder per container.
+// The folder that holds the user's key containers, one folder per container: "keys" in the user
+// scope (see registry::UserScopeDirectory), whoever owns the machine scope.
 std::string KeyStoreDirectory();
 }  // namespace cryptapi

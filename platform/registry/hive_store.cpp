@@ -112,33 +112,48 @@ bool SameVersion(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// The last hive this process read or wrote, parsed once and kept while the file stays the same
-// version, so that a series of calls reads and parses it once per change. The file is kept open:
-// while it is, its inode number cannot pass to a newer version of the hive.
+// The last hives this process read or wrote, parsed once and kept while each file stays the same
+// version, so that a series of calls reads and parses a hive once per change. The files are kept
+// open: while one is, its inode number cannot pass to a newer version of that hive.
 class ParsedCache {
 public:
     std::shared_ptr<const Key> Find(const std::string& path, const struct stat& info) {
         std::lock_guard<std::mutex> guard(mutex_);
-        return fd_ && path == path_ && SameVersion(info, info_) ? tree_ : nullptr;
+        for (const Entry& e : entries_)
+            if (e.fd && e.path == path && SameVersion(info, e.info)) return e.tree;
+        return nullptr;
     }
     // The tree is indexed here and must not change afterwards.
     std::shared_ptr<const Key> Keep(const std::string& path, OpenedHive hive, std::shared_ptr<Key> tree) {
         IndexSubkeys(*tree);
         std::shared_ptr<const Key> kept = std::move(tree);
         std::lock_guard<std::mutex> guard(mutex_);
-        path_ = path;
-        fd_ = std::move(hive.fd);
-        info_ = hive.info;
-        tree_ = kept;
+        Entry* slot = nullptr;
+        for (Entry& e : entries_)
+            if (e.path == path) slot = &e;
+        if (slot == nullptr) {  // a new file takes the place of the one kept longest
+            slot = &entries_[next_];
+            next_ = (next_ + 1) % kEntries;
+        }
+        slot->path = path;
+        slot->fd = std::move(hive.fd);
+        slot->info = hive.info;
+        slot->tree = kept;
         return kept;
     }
 
 private:
+    // The machine's hive and the user's, and room for a process that moves between prefixes.
+    static constexpr std::size_t kEntries = 4;
+    struct Entry {
+        std::string path;
+        UniqueFd fd;
+        struct stat info {};
+        std::shared_ptr<const Key> tree;
+    };
     std::mutex mutex_;
-    std::string path_;
-    UniqueFd fd_;
-    struct stat info_ {};
-    std::shared_ptr<const Key> tree_;
+    Entry entries_[kEntries];
+    std::size_t next_ = 0;
 };
 
 ParsedCache& Cache() {
@@ -194,12 +209,26 @@ LONG ReplaceHive(const std::string& hivePath, const std::string& text) {
     return ERROR_SUCCESS;
 }
 
+// The hive's file in its trusted folder.
+LONG TrustedHivePath(Hive hive, std::string* path) {
+    std::string dir;
+    const LONG rc = hive == Hive::Machine ? registry::TrustedPrefixDirectory(&dir)
+                                          : registry::TrustedUserScopeDirectory(&dir);
+    if (rc != ERROR_SUCCESS) return rc;
+    *path = dir + "/" + (hive == Hive::Machine ? registry::kHiveFileName : registry::kUserHiveFileName);
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
-LONG ReadHive(std::shared_ptr<const Key>* root) {
-    std::string prefix;
-    if (LONG rc = registry::TrustedPrefixDirectory(&prefix); rc != ERROR_SUCCESS) return rc;
-    const std::string hivePath = prefix + "/" + registry::kHiveFileName;
+LONG ReadHive(Hive which, std::shared_ptr<const Key>* root) {
+    std::string hivePath;
+    if (LONG rc = TrustedHivePath(which, &hivePath); rc != ERROR_SUCCESS) return rc;
+    // A user's hive that was never written is empty, and reading it leaves no lock file behind.
+    if (struct stat info {}; which == Hive::User && ::lstat(hivePath.c_str(), &info) != 0 && errno == ENOENT) {
+        *root = std::make_shared<const Key>();
+        return ERROR_SUCCESS;
+    }
     OpenedHive hive;
     {
         UniqueFd lock;
@@ -216,10 +245,9 @@ LONG ReadHive(std::shared_ptr<const Key>* root) {
     return LoadTree(hivePath, &hive, root);
 }
 
-LONG ChangeHive(const HiveChange& change) {
-    std::string prefix;
-    if (LONG rc = registry::TrustedPrefixDirectory(&prefix); rc != ERROR_SUCCESS) return rc;
-    const std::string hivePath = prefix + "/" + registry::kHiveFileName;
+LONG ChangeHive(Hive which, const HiveChange& change) {
+    std::string hivePath;
+    if (LONG rc = TrustedHivePath(which, &hivePath); rc != ERROR_SUCCESS) return rc;
     UniqueFd lock;
     if (LONG rc = LockHive(hivePath, LOCK_EX, &lock); rc != ERROR_SUCCESS) return rc;
     OpenedHive hive;

@@ -11,7 +11,9 @@ bool ParseKeyPath(const std::string& path, HKEY* root, std::string* subKey) {
     const RootName roots[] = {{"HKLM", HKEY_LOCAL_MACHINE},
                               {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
                               {"HKCR", HKEY_CLASSES_ROOT},
-                              {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT}};
+                              {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                              {"HKCU", HKEY_CURRENT_USER},
+                              {"HKEY_CURRENT_USER", HKEY_CURRENT_USER}};
     const std::size_t cut = path.find('\\');
     const std::string_view head = std::string_view(path).substr(0, cut);
     for (const RootName& r : roots) {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/registry/api_support.h"
-#include "platform/registry/hive_store.h"
+#include "platform/registry/views.h"
 
 using namespace registry::detail;
 
@@ -40,11 +40,11 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY res
         KeyPath sub;
         if (!SplitKeyPath(subKey, &sub)) return ERROR_INVALID_PARAMETER;
         std::shared_ptr<const Key> root;
-        if (LONG rc = ReadHive(&root); rc != ERROR_SUCCESS) return rc;
+        if (LONG rc = ReadView(ref.view, &root); rc != ERROR_SUCCESS) return rc;
         const Key* base = nullptr;
         if (LONG rc = KeyForReading(*root, ref, &base); rc != ERROR_SUCCESS) return rc;
         if (FindKey(*base, sub) == nullptr) return ERROR_FILE_NOT_FOUND;
-        *result = NewHandle(Joined(ref.path, sub), NormalizeAccess(access));
+        *result = NewHandle(ref.view, Joined(ref.path, sub), NormalizeAccess(access));
         return ERROR_SUCCESS;
     });
 }
@@ -58,20 +58,20 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM a
         if (LONG rc = LookUpHandle(key, &ref); rc != ERROR_SUCCESS) return rc;
         KeyPath sub;
         if (!SplitKeyPath(subKey, &sub)) return ERROR_INVALID_PARAMETER;
-        if (ref.path.size() + sub.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
         bool created = false;
-        LONG rc = ChangeHive([&](Key& root, bool* changed) -> LONG {
+        LONG rc = ChangeView(ref, [&](Key& root, const KeyRef& inHive, bool* changed) -> LONG {
+            if (inHive.path.size() + sub.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
             Key* base = nullptr;
-            if (LONG rc = KeyForChange(root, ref, true, changed, &base); rc != ERROR_SUCCESS) return rc;
+            if (LONG rc = KeyForChange(root, inHive, true, changed, &base); rc != ERROR_SUCCESS) return rc;
             if (FindKey(*base, sub) != nullptr) return ERROR_SUCCESS;
-            if (!Allows(ref, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+            if (!Allows(inHive, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
             CreateKey(*base, sub, &created);
             *changed = true;
             return ERROR_SUCCESS;
         });
         if (rc != ERROR_SUCCESS) return rc;
         if (disposition != nullptr) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-        *result = NewHandle(Joined(ref.path, sub), NormalizeAccess(access));
+        *result = NewHandle(ref.view, Joined(ref.path, sub), NormalizeAccess(access));
         return ERROR_SUCCESS;
     });
 }
@@ -88,13 +88,13 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey) {
         if (subKey == nullptr || !SplitKeyPath(subKey, &sub)) return ERROR_INVALID_PARAMETER;
         // The roots themselves cannot be deleted.
         if (sub.empty() && (ref.predefined || ref.path.empty())) return ERROR_ACCESS_DENIED;
-        return ChangeHive([&](Key& root, bool* changed) -> LONG {
+        return ChangeView(ref, [&](Key& root, const KeyRef& inHive, bool* changed) -> LONG {
             if (sub.empty()) {  // the handle's own key
-                if (FindKey(root, ref.path) == nullptr) return ERROR_BADKEY;
-                return DeleteBelow(root, ref.path, false, changed);
+                if (FindKey(root, inHive.path) == nullptr) return ERROR_BADKEY;
+                return DeleteBelow(root, inHive.path, false, changed);
             }
             Key* base = nullptr;
-            if (LONG rc = KeyForChange(root, ref, false, changed, &base); rc != ERROR_SUCCESS) return rc;
+            if (LONG rc = KeyForChange(root, inHive, false, changed, &base); rc != ERROR_SUCCESS) return rc;
             return DeleteBelow(*base, sub, false, changed);
         });
     });
@@ -106,15 +106,15 @@ LONG RegDeleteTreeA(HKEY key, const char* subKey) {
         if (LONG rc = LookUpHandle(key, &ref); rc != ERROR_SUCCESS) return rc;
         KeyPath sub;
         if (!SplitKeyPath(subKey, &sub)) return ERROR_INVALID_PARAMETER;
-        return ChangeHive([&](Key& root, bool* changed) -> LONG {
+        return ChangeView(ref, [&](Key& root, const KeyRef& inHive, bool* changed) -> LONG {
             Key* base = nullptr;
-            if (LONG rc = KeyForChange(root, ref, false, changed, &base); rc != ERROR_SUCCESS) {
+            if (LONG rc = KeyForChange(root, inHive, false, changed, &base); rc != ERROR_SUCCESS) {
                 // An absent predefined root has nothing below it to clear.
                 return rc == ERROR_FILE_NOT_FOUND && sub.empty() ? ERROR_SUCCESS : rc;
             }
             if (!sub.empty()) return DeleteBelow(*base, sub, true, changed);
             // No subkey named: the key stays, everything in it goes.
-            if (!Allows(ref, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+            if (!Allows(inHive, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
             *changed = !base->values.empty() || !base->subkeys.empty();
             base->values.clear();
             base->subkeys.clear();
@@ -131,7 +131,7 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD*, c
         if (LONG rc = LookUpHandle(key, &ref); rc != ERROR_SUCCESS) return rc;
         if (!Allows(ref, KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
         std::shared_ptr<const Key> root;
-        if (LONG rc = ReadHive(&root); rc != ERROR_SUCCESS) return rc;
+        if (LONG rc = ReadView(ref.view, &root); rc != ERROR_SUCCESS) return rc;
         const Key* base = nullptr;
         if (LONG rc = KeyForReading(*root, ref, &base); rc != ERROR_SUCCESS) return rc;
         if (index >= base->subkeys.size()) return ERROR_NO_MORE_ITEMS;

@@ -1,6 +1,6 @@
 // The value calls: query, set, delete, enumerate values.
 #include "platform/registry/api_support.h"
-#include "platform/registry/hive_store.h"
+#include "platform/registry/views.h"
 
 using namespace registry::detail;
 
@@ -34,7 +34,7 @@ LONG LoadForQuery(HKEY key, std::shared_ptr<const Key>* root, const Key** base) 
     KeyRef ref;
     if (LONG rc = LookUpHandle(key, &ref); rc != ERROR_SUCCESS) return rc;
     if (!Allows(ref, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    if (LONG rc = ReadHive(root); rc != ERROR_SUCCESS) return rc;
+    if (LONG rc = ReadView(ref.view, root); rc != ERROR_SUCCESS) return rc;
     return KeyForReading(**root, ref, base);
 }
 
@@ -62,9 +62,9 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
         if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
         std::string stored;
         if (LONG rc = StoredData(type, data, size, &stored); rc != ERROR_SUCCESS) return rc;
-        return ChangeHive([&](Key& root, bool* changed) -> LONG {
+        return ChangeView(ref, [&](Key& root, const KeyRef& inHive, bool* changed) -> LONG {
             Key* base = nullptr;
-            if (LONG rc = KeyForChange(root, ref, true, changed, &base); rc != ERROR_SUCCESS) return rc;
+            if (LONG rc = KeyForChange(root, inHive, true, changed, &base); rc != ERROR_SUCCESS) return rc;
             if (base->SetValue(name, type, std::move(stored))) *changed = true;
             return ERROR_SUCCESS;
         });
@@ -76,9 +76,9 @@ LONG RegDeleteValueA(HKEY key, const char* valueName) {
         KeyRef ref;
         if (LONG rc = LookUpHandle(key, &ref); rc != ERROR_SUCCESS) return rc;
         if (!Allows(ref, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-        return ChangeHive([&](Key& root, bool* changed) -> LONG {
+        return ChangeView(ref, [&](Key& root, const KeyRef& inHive, bool* changed) -> LONG {
             Key* base = nullptr;
-            if (LONG rc = KeyForChange(root, ref, false, changed, &base); rc != ERROR_SUCCESS) return rc;
+            if (LONG rc = KeyForChange(root, inHive, false, changed, &base); rc != ERROR_SUCCESS) return rc;
             if (!base->DeleteValue(ValueName(valueName))) return ERROR_FILE_NOT_FOUND;
             *changed = true;
             return ERROR_SUCCESS;

@@ -1,7 +1,11 @@
-// The registry: HKEY_LOCAL_MACHINE is a hive kept in a file under the prefix directory;
-// HKEY_CLASSES_ROOT is its subtree SOFTWARE\Classes. Key and value names compare without regard
-// to case and keep their case. Every change is a locked read-modify-write that replaces the hive
-// file atomically. Calls return the platform's error numbers.
+// The registry in two scopes. The machine scope is the prefix directory: HKEY_LOCAL_MACHINE is a
+// hive kept in a file there. The user scope is a folder of the user's own: HKEY_CURRENT_USER is a
+// hive kept in a file there. HKEY_CLASSES_ROOT reads the user's Software\Classes over the
+// machine's SOFTWARE\Classes; changes under it go to the machine's classes when the current user
+// may change the machine scope, otherwise to the user's. When both scopes are one folder it all
+// behaves as the machine's hive alone. Key and value names compare without regard to case and
+// keep their case. Every change is a locked read-modify-write that replaces the hive file
+// atomically. Calls return the platform's error numbers.
 #pragma once
 
 #include <string>
@@ -16,6 +20,7 @@ using PHKEY = HKEY*;
 // Predefined roots (not real handles; never closed).
 extern const HKEY HKEY_CLASSES_ROOT;
 extern const HKEY HKEY_LOCAL_MACHINE;
+extern const HKEY HKEY_CURRENT_USER;
 
 inline constexpr LONG ERROR_SUCCESS = 0;
 inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
@@ -55,7 +60,7 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // deleted since it was opened gives ERROR_BADKEY (it is never silently re-created); a damaged
 // hive file gives ERROR_BADDB. A handle may only do what its access allows (ERROR_ACCESS_DENIED):
 // KEY_QUERY_VALUE to read values, KEY_SET_VALUE to change them, KEY_ENUMERATE_SUB_KEYS to list
-// subkeys, KEY_CREATE_SUB_KEY to create them. The two roots allow everything and always exist.
+// subkeys, KEY_CREATE_SUB_KEY to create them. The roots allow everything and always exist.
 //
 // subKey may be null or empty (opens the key itself). Names use "\" between parts; an empty part
 // or a part longer than 255 characters gives ERROR_INVALID_PARAMETER.
@@ -91,18 +96,41 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
                    BYTE* data, DWORD* dataSize);
 
 namespace registry {
-// The prefix directory: $CHEQUESIGN_PREFIX, or ~/.chequesign. Created on demand, with every
-// missing parent, with mode 0700 whatever the umask.
+// The prefix directory (the machine scope): $CHEQUESIGN_PREFIX, or the build's default (empty:
+// ~/.chequesign). Created on demand, with every missing parent, with mode 0700 whatever the umask.
 std::string PrefixDirectory();
 // The prefix directory, created on demand, when it may be trusted: a directory owned by the
 // current user or root that neither its group nor others can write. Otherwise ERROR_ACCESS_DENIED,
-// and a message on standard error names the directory and the reason. Every registry call and
-// the key store refuse to work in an untrusted prefix; the hive file is held to the same rule.
+// and a message on standard error names the directory and the reason. Every registry call
+// refuses to work in an untrusted prefix; the hive file is held to the same rule.
 LONG TrustedPrefixDirectory(std::string* dir);
 // The HKEY_LOCAL_MACHINE hive: this file in the prefix directory, with a lock file beside it.
 inline constexpr const char* kHiveFileName = "hklm.hive";
 std::string HiveFilePath();
+
+// The variable that names the user scope's folder.
+inline constexpr const char* kUserScopeVariable = "CHEQUESIGN_USER_PREFIX";
+// The user scope: $CHEQUESIGN_USER_PREFIX; when that is unset and $CHEQUESIGN_PREFIX is set, the
+// prefix directory (a prefix chosen by hand keeps everything, as one folder); otherwise
+// ~/.chequesign. Created on demand like the prefix directory, and trusted by the same rule.
+std::string UserScopeDirectory();
+LONG TrustedUserScopeDirectory(std::string* dir);
+// The HKEY_CURRENT_USER hive: this file in the user scope's folder.
+inline constexpr const char* kUserHiveFileName = "hkcu.hive";
+std::string UserHiveFilePath();
+// Whether both scopes are the same folder.
+bool ScopesShareOneFolder();
+// Whether the current user may change the machine scope: root, or the owner of the prefix
+// directory (and of its hive, when there is one). Changes under HKEY_CLASSES_ROOT go to the
+// machine's classes when this holds, otherwise to the user's.
+bool CanChangeMachineScope();
+// The hive file that a change under the root goes to.
+std::string HiveFileChangedThrough(HKEY root);
+// Who owns the file, or its folder when the file is absent: a login name, or "user N".
+std::string OwnerName(const std::string& path);
+
 // Convenience for hosts and tools: "HKLM\...", "HKEY_LOCAL_MACHINE\...", "HKCR\...",
-// "HKEY_CLASSES_ROOT\..." split into root and sub path; false when the root is unknown.
+// "HKEY_CLASSES_ROOT\...", "HKCU\...", "HKEY_CURRENT_USER\..." split into root and sub path; false
+// when the root is unknown.
 bool ParseKeyPath(const std::string& path, HKEY* root, std::string* subKey);
 }  // namespace registry

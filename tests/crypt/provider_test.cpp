@@ -9,6 +9,7 @@
 
 #include "platform/registry/registry.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -98,26 +99,7 @@ TEST_F(CryptProvider, ContainerNamesStayInsideTheKeyStore) {
     EXPECT_EQ(Acquire(tooLong.c_str(), MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET), NTE_BAD_KEYSET_PARAM);
 }
 
-// Permissions do not bind root: a root test process acts as "nobody" while this lives.
-class UnprivilegedScope {
-public:
-    UnprivilegedScope() : saved_(::geteuid()) {
-        if (saved_ == 0) {
-            EXPECT_EQ(::seteuid(kNobody), 0);
-        }
-    }
-    ~UnprivilegedScope() {
-        if (saved_ == 0) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    UnprivilegedScope(const UnprivilegedScope&) = delete;
-    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    uid_t saved_;
-};
+using testing_support::UnprivilegedScope;
 
 TEST_F(CryptProvider, UnwritableKeyStoreIsAccessDenied) {
     ASSERT_EQ(::chmod(prefix_.dir().path().c_str(), 0500), 0);
@@ -154,6 +136,24 @@ TEST_F(CryptProvider, ReleaseTakesEachContextOnce) {
         EXPECT_EQ(GetLastError(), NTE_BAD_UID);
     }
     EXPECT_TRUE(CryptReleaseContext(b, 0));
+}
+
+// The key store belongs to the user: it lies in the user scope, not in the machine scope, and a
+// user who cannot change the machine scope still makes containers of their own.
+TEST_F(CryptProvider, KeyStoreLiesInTheUserScope) {
+    testing_support::TempDir user;
+    testing_support::ScopedEnv userEnv(registry::kUserScopeVariable, user.str());
+    EXPECT_EQ(KeyStore(), user.path() / "keys");
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(prefix_.dir().path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(user.path().c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    {
+        UnprivilegedScope unprivileged;
+        EXPECT_EQ(Acquire("Mine", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET), 0u);
+    }
+    EXPECT_TRUE(fs::is_directory(user.path() / "keys" / "Mine"));
+    EXPECT_FALSE(fs::exists(prefix_.dir().path() / "keys"));
+    ::chmod(prefix_.dir().path().c_str(), 0700);
 }
 
 }  // namespace

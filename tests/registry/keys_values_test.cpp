@@ -316,7 +316,7 @@ TEST(RegistryKeyPath, RootNamesInAnyCase) {
         {"HKCR", true, HKEY_CLASSES_ROOT, ""},
         {"HKEY_CLASSES_ROOT\\CLSID\\{A}", true, HKEY_CLASSES_ROOT, "CLSID\\{A}"},
         {"hkcr\\", true, HKEY_CLASSES_ROOT, ""},
-        {"HKCU\\Software", false, nullptr, ""},
+        {"HKU\\Software", false, nullptr, ""},
         {"HKLMX\\a", false, nullptr, ""},
         {"", false, nullptr, ""},
     };

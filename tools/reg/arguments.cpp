@@ -54,7 +54,7 @@ bool ParseArguments(int argc, char** argv, Arguments* out, std::string* error) {
     out->keyText = argv[2];
     while (out->keyText.size() > 1 && out->keyText.back() == '\\') out->keyText.pop_back();
     if (!registry::ParseKeyPath(out->keyText, &out->root, &out->subKey))
-        return Fail(error, "the key must start with HKLM, HKCR, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT");
+        return Fail(error, "the key must start with HKLM, HKCR, HKCU, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT or HKEY_CURRENT_USER");
 
     const bool adding = out->verb == Verb::Add;
     for (int i = 3; i < argc; ++i) {

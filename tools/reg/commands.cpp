@@ -17,7 +17,9 @@ namespace {
 using KeyHandle = registry::UniqueKey;
 
 std::string DisplayPath(const Arguments& args) {
-    const std::string root = args.root == HKEY_CLASSES_ROOT ? "HKEY_CLASSES_ROOT" : "HKEY_LOCAL_MACHINE";
+    const std::string root = args.root == HKEY_CLASSES_ROOT   ? "HKEY_CLASSES_ROOT"
+                             : args.root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER"
+                                                              : "HKEY_LOCAL_MACHINE";
     return args.subKey.empty() ? root : root + "\\" + args.subKey;
 }
 
@@ -71,15 +73,15 @@ std::string ValueLabel(const std::string& name) {
 int Query(const Arguments& args) {
     KeyHandle key;
     if (LONG rc = RegOpenKeyExA(args.root, args.subKey.c_str(), 0, KEY_READ, key.put()); rc != ERROR_SUCCESS)
-        return RegistryFailed(rc);
+        return RegistryFailed(rc, args.root);
     if (!args.valueName) {
         const LONG rc = PrintKey(key.get(), DisplayPath(args), args.recursive);
-        return rc == ERROR_SUCCESS ? 0 : RegistryFailed(rc);
+        return rc == ERROR_SUCCESS ? 0 : RegistryFailed(rc, args.root);
     }
     DWORD type = 0;
     std::string bytes;
     if (LONG rc = registry::QueryValue(key.get(), args.valueName->c_str(), &type, &bytes); rc != ERROR_SUCCESS)
-        return RegistryFailed(rc);
+        return RegistryFailed(rc, args.root);
     std::printf("\n%s\n", DisplayPath(args).c_str());
     PrintValue(*args.valueName, type, bytes);
     return 0;
@@ -99,7 +101,7 @@ int Add(const Arguments& args) {
     if (LONG rc = RegCreateKeyExA(args.root, args.subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
         rc != ERROR_SUCCESS)
-        return RegistryFailed(rc);
+        return RegistryFailed(rc, args.root);
     if (args.valueName) {
         const char* name = args.valueName->c_str();
         const bool exists =
@@ -109,7 +111,7 @@ int Add(const Arguments& args) {
         if (LONG rc = RegSetValueExA(key.get(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                      static_cast<DWORD>(bytes.size()));
             rc != ERROR_SUCCESS)
-            return RegistryFailed(rc);
+            return RegistryFailed(rc, args.root);
     }
     return Succeeded();
 }
@@ -119,18 +121,18 @@ int Delete(const Arguments& args) {
     KeyHandle key;
     if (LONG rc = RegOpenKeyExA(args.root, args.subKey.c_str(), 0, KEY_ALL_ACCESS, key.put());
         rc != ERROR_SUCCESS)
-        return RegistryFailed(rc);
+        return RegistryFailed(rc, args.root);
     if (args.valueName) {
         if (!args.force && !Confirm("Delete the registry value " + ValueLabel(*args.valueName)))
             return Cancelled();
         if (LONG rc = RegDeleteValueA(key.get(), args.valueName->c_str()); rc != ERROR_SUCCESS)
-            return RegistryFailed(rc);
+            return RegistryFailed(rc, args.root);
         return Succeeded();
     }
     if (!args.force && !Confirm("Permanently delete the registry key " + DisplayPath(args)))
         return Cancelled();
     if (LONG rc = RegDeleteTreeA(args.root, args.subKey.c_str()); rc != ERROR_SUCCESS)
-        return RegistryFailed(rc);
+        return RegistryFailed(rc, args.root);
     return Succeeded();
 }
 

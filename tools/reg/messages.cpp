@@ -19,23 +19,25 @@ int Succeeded() {
     return 0;
 }
 
-int RegistryFailed(LONG code) {
+int RegistryFailed(LONG code, HKEY root) {
+    const std::string hive = registry::HiveFileChangedThrough(root);
     switch (code) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_BADKEY:
             return Fail("The system was unable to find the specified registry key or value.");
         case ERROR_ACCESS_DENIED:
-            return Fail("Access is denied.");
+            return Fail("Access is denied to the registry file " + hive + ", which belongs to " +
+                        registry::OwnerName(hive) + ".");
         case ERROR_INVALID_PARAMETER:
             return Fail("Invalid key or value name.");
         case ERROR_NOT_ENOUGH_MEMORY:
             return Fail("Not enough memory.");
         case ERROR_BADDB:
-            return Fail("The registry file " + registry::HiveFilePath() + " is damaged.");
+            return Fail("The registry file " + hive + " is damaged.");
         case ERROR_REGISTRY_QUOTA_LIMIT:
-            return Fail("The registry file " + registry::HiveFilePath() + " would grow beyond its size limit.");
+            return Fail("The registry file " + hive + " would grow beyond its size limit.");
         case ERROR_REGISTRY_IO_FAILED:
-            return Fail("The registry file " + registry::HiveFilePath() + " could not be read or written.");
+            return Fail("The registry file " + hive + " could not be read or written.");
         default:
             return Fail("The registry operation failed with error " + std::to_string(code) + ".");
     }

@@ -3,9 +3,12 @@
 //
 //   regsvr [/u] MODULE...        regsvr --help | -h | /?        regsvr --version
 //
-// One line per module on standard output: "MODULE: DllRegisterServer = 0xHHHHHHHH". A module
-// that does not load or lacks the export is reported on standard error. Exit status 0 when every
-// module succeeded, 1 when any failed, 2 for a command line that cannot be used.
+// One line per module on standard output: "MODULE: DllRegisterServer = 0xHHHHHHHH". Someone who
+// may not change the machine scope registers (and unregisters) the classes in their own user
+// scope, and a line before the modules' says so. A module that does not load or lacks the export
+// is reported on standard error; a failed registration also names the registry file it could not
+// change and its owner. Exit status 0 when every module succeeded, 1 when any failed, 2 for a
+// command line that cannot be used.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/com/hresult_text.h"
 #include "platform/com/interfaces.h"
 #include "platform/loader/loader.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -55,6 +59,11 @@ bool Process(const std::string& file, const char* exportName) {
     }
     std::printf("%s: %s = %s\n", file.c_str(), exportName, com::HexHResult(hr).c_str());
     std::fflush(stdout);
+    if (FAILED(hr)) {
+        const std::string hive = registry::HiveFileChangedThrough(HKEY_CLASSES_ROOT);
+        std::fprintf(stderr, "%s: the classes could not be changed in %s (owned by %s)\n", file.c_str(),
+                     hive.c_str(), registry::OwnerName(hive).c_str());
+    }
     // The module stays loaded: objects or threads it started may still need its code.
     module.release();
     return SUCCEEDED(hr);
@@ -63,7 +72,7 @@ bool Process(const std::string& file, const char* exportName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* exportName = "DllRegisterServer";
+    bool unregister = false;
     std::vector<std::string> modules;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -73,7 +82,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "/u" || a == "-u" || a == "/U") {
-            exportName = "DllUnregisterServer";
+            unregister = true;
         } else if (!a.empty() && (a[0] == '-' || (a[0] == '/' && a.size() == 2))) {
             std::fprintf(stderr, "regsvr: unknown option %s\n", a.c_str());
             return kExitUsage;
@@ -84,6 +93,13 @@ int main(int argc, char** argv) {
     if (modules.empty()) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
+    }
+    const char* exportName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    if (!registry::CanChangeMachineScope() && !registry::ScopesShareOneFolder()) {
+        const std::string machine = registry::PrefixDirectory();
+        std::printf("regsvr: the machine scope %s belongs to %s: %s for you only, in %s\n", machine.c_str(),
+                    registry::OwnerName(machine).c_str(),
+                    unregister ? "unregistering" : "registering", registry::UserHiveFilePath().c_str());
     }
     bool ok = true;
     for (const std::string& m : modules) ok = Process(m, exportName) && ok;
