@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/files/user_folders.h"
 #include "platform/loader/loader.h"
 
 namespace signer {
@@ -22,6 +23,10 @@ std::string ComponentFolder() {
     std::string path = loader::ModulePathOf(reinterpret_cast<const void*>(&ComponentFolder));
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string LogFolder() {
+    return files::LogDirectory(ComponentFolder(), "chequesign");
 }
 
 void SetComponentFolderForTesting(std::optional<std::string> folder) {

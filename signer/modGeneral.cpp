@@ -42,10 +42,10 @@ std::u16string Banner(std::u16string_view sentence) {
 
 void DropTraceFile() noexcept { gintTraceFile = runtime::AppendFile(); }
 
-// The component's folder, then the log's name. Only the separator written before the name ("\" or
-// "/") becomes this platform's; the folder's own name may hold a backslash and keeps it.
+// The folder the logs go in, then the log's name. Only the separator written before the name ("\"
+// or "/") becomes this platform's; the folder's own name may hold a backslash and keeps it.
 std::string LogPath(std::string_view separatorAndName) {
-    return ComponentFolder() + "/" + std::string(separatorAndName.substr(1));
+    return LogFolder() + "/" + std::string(separatorAndName.substr(1));
 }
 
 }  // namespace

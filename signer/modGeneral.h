@@ -1,5 +1,6 @@
 // The component's error log "SignerErrorLog.txt" and trace log "SignerTrace.txt", both in the
-// component's folder, in the ANSI code page, every line ending with CR LF.
+// component's folder, or in the user's state folder when the signing user cannot write there (see
+// LogFolder), in the ANSI code page, every line ending with CR LF.
 #pragma once
 
 #include <string>

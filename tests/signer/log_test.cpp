@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -10,6 +12,7 @@
 #include "signer/globals.h"
 #include "signer/modGeneral.h"
 #include "tests/signer/signer_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -79,6 +82,35 @@ TEST_F(SignerErrorLog, ItsOwnFailureReachesTheCaller) {
     } catch (const runtime::Error& e) {
         EXPECT_EQ(e.Number(), runtime::kErrPathNotFound);
     }
+}
+
+// A system install: the signing user cannot write beside the module, so both logs go to the
+// user's state folder (made private on first use) instead of failing every call; a folder the
+// user can write keeps them, and the state folder's default lies under the home folder.
+TEST_F(SignerErrorLog, AFolderTheUserCannotWriteSendsBothLogsToTheStateFolder) {
+    testing_support::TempDir home;
+    testing_support::ScopedEnv homeEnv("HOME", home.str());
+    testing_support::ScopedEnv stateEnv("XDG_STATE_HOME", std::nullopt);
+    EXPECT_EQ(LogFolder(), folder_.str());
+    testing_support::ScopedEnv relative("XDG_STATE_HOME", "relative/state");  // not absolute: ignored
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(folder_.str().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.str().c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    const fs::path state = home.path() / ".local" / "state" / "chequesign";
+    {
+        testing_support::UnprivilegedScope nobody;
+        EXPECT_EQ(LogFolder(), state.string());
+        modGeneral::LogError(901, u"x");
+        gblnTrace = true;
+        EXPECT_TRUE(modGeneral::TraceOpen());
+        EXPECT_TRUE(modGeneral::TraceClose());
+    }
+    EXPECT_EQ(testing_support::ReadFile(state / "SignerErrorLog.txt"), ErrorLine(901, "x"));
+    EXPECT_TRUE(fs::exists(state / "SignerTrace.txt"));
+    EXPECT_EQ(testing_support::FileMode(state), 0700);
+    EXPECT_EQ(testing_support::FileMode(home.path() / ".local"), 0700);
+    EXPECT_FALSE(fs::exists(ErrorLogPath()));
+    ::chmod(folder_.str().c_str(), 0700);
 }
 
 TEST_F(SignerErrorLog, SystemErrorText) {
