@@ -16,6 +16,7 @@ int RunDoctor(const std::vector<std::string>& args) {
     if (!parsed.operands.empty()) return UsageError("doctor", "doctor takes no operand");
     DoctorReport report;
     HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CheckScopes(report);
     CheckRegistration(report);
     CheckToken(report);
     CheckP11Kit(report);

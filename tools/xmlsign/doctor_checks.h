@@ -7,7 +7,10 @@
 
 namespace xmlsign {
 
-// The registry prefix, and every class that signing needs: registered with a module file that
+// The machine scope and the user scope (path, owner, whether this user may read and write each),
+// the key store, and where the signer's logs go.
+void CheckScopes(DoctorReport& report);
+// Every class that signing needs: registered with a module file that
 // exists, loads and serves classes.
 void CheckRegistration(DoctorReport& report);
 // The SigningComponent value, the Cryptoki module it names, its slots and tokens, the signing

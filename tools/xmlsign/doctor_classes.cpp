@@ -1,5 +1,4 @@
-// xmlsign doctor: the registry prefix and the classes that signing creates.
-#include <cstdlib>
+// xmlsign doctor: the classes that signing creates.
 #include <filesystem>
 #include <string>
 
@@ -84,16 +83,8 @@ void CheckClass(DoctorReport& report, const NeededClass& c) {
 }  // namespace
 
 void CheckRegistration(DoctorReport& report) {
-    std::string prefix;
-    const bool fromEnvironment = std::getenv("CHEQUESIGN_PREFIX") && *std::getenv("CHEQUESIGN_PREFIX");
-    LONG rc = registry::TrustedPrefixDirectory(&prefix);
-    const std::string where = prefix + (fromEnvironment ? " (CHEQUESIGN_PREFIX)" : " (CHEQUESIGN_PREFIX is unset)");
-    if (rc != ERROR_SUCCESS) {
-        report.Fail("registry", where + " cannot be used (error " + std::to_string(rc) + ")",
-                    "point CHEQUESIGN_PREFIX at a folder that you own and only you can write");
-        return;
-    }
-    report.Ok("registry", where);
+    // The machine scope's own line says why a prefix that cannot be used fails.
+    if (std::string prefix; registry::TrustedPrefixDirectory(&prefix) != ERROR_SUCCESS) return;
 
     const NeededClass classes[] = {
         {"control", "", GuidToString(signing_ids::kControlClsid), "Signing.so"},

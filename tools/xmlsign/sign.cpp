@@ -20,6 +20,7 @@
 #include "tools/xmlsign/sign_messages.h"
 #include "tools/xmlsign/sign_options.h"
 #include "tools/xmlsign/signer_client.h"
+#include "tools/xmlsign/signer_logs.h"
 #include "tools/xmlsign/subcommands.h"
 #include "tools/xmlsign/text_files.h"
 
@@ -27,17 +28,11 @@ namespace xmlsign {
 
 namespace {
 
-constexpr const char* kErrorLogName = "SignerErrorLog.txt";
-
-// The last line of the error log beside the signer's module file, or "".
+// The last line of the signer's error log, or "".
 std::string LastErrorLogLine() {
-    CLSID clsid{};
-    std::u16string progId = text::FromUtf8(signer_client::kProgId);
-    if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) return "";
-    std::optional<std::string> module =
-        registry::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32");
+    std::optional<std::string> module = SignerModuleFile();
     if (!module) return "";
-    std::ifstream log(std::filesystem::path(*module).parent_path() / kErrorLogName, std::ios::binary);
+    std::ifstream log(std::filesystem::path(SignerLogFolder(*module)) / kErrorLogName, std::ios::binary);
     std::string line, last;
     while (std::getline(log, line)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/crypt/provider.h"
 #include "tools/xmlsign/ckr_names.h"
 
 namespace xmlsign {
@@ -23,18 +24,21 @@ constexpr Explanation kExplanations[] = {
     {421, "the SigningComponent value, the name of the Cryptoki module, could not be read (run xmlsign doctor)"},
     {444, "cancelled by the user, or no token"},
     {900, "the document is not well-formed XML"},
-    {901, "the cryptographic provider (the key store in the prefix directory) could not be opened"},
     {902, "the digest could not be computed (does the document hold a character the ANSI code page lacks?)"},
     {903, "the digest could not be written as base64"},
 };
 
 constexpr long kStepFailed = 909;
+constexpr long kNoProvider = 901;
 
 }  // namespace
 
 std::string StatusCodeMessage(long code, const std::string& errorLogLine) {
     const std::string number = std::to_string(code) + ": ";
     if (code == 0) return NoStatusCodeMessage(NoStatusCause::Cancelled);
+    if (code == kNoProvider)
+        return number + "the cryptographic provider could not open its key store " + cryptapi::KeyStoreDirectory() +
+               " (run xmlsign doctor)";
     if (code == kStepFailed)
         return number + "a step inside the signer failed" +
                (errorLogLine.empty() ? std::string(" (the error log has no line)") : "; the error log says: " + errorLogLine);
