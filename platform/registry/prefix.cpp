@@ -93,12 +93,16 @@ std::string HiveFilePath() {
 
 std::string UserScopeDirectory() {
     std::string dir;
-    if (const char* chosen = Variable(kUserScopeVariable))
+    if (const char* chosen = Variable(kUserScopeVariable)) {
         dir = chosen;
-    else if (const char* prefix = Variable(kPrefixVariable))
-        dir = prefix;
-    else
-        dir = UserDefault();
+    } else {
+        // The machine scope's folder when it is this user's own: a developer's build, or root
+        // with the system-wide prefix, keeps everything in one folder as before.
+        const std::string machine = PrefixDirectory();
+        struct stat info {};
+        const bool own = ::stat(machine.c_str(), &info) == 0 && info.st_uid == ::geteuid();
+        dir = own ? machine : UserDefault();
+    }
     EnsureDirectory(dir);
     return dir;
 }

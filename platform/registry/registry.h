@@ -110,9 +110,10 @@ std::string HiveFilePath();
 
 // The variable that names the user scope's folder.
 inline constexpr const char* kUserScopeVariable = "CHEQUESIGN_USER_PREFIX";
-// The user scope: $CHEQUESIGN_USER_PREFIX; when that is unset and $CHEQUESIGN_PREFIX is set, the
-// prefix directory (a prefix chosen by hand keeps everything, as one folder); otherwise
-// ~/.chequesign. Created on demand like the prefix directory, and trusted by the same rule.
+// The user scope: $CHEQUESIGN_USER_PREFIX; when that is unset, the prefix directory if the current
+// user owns it (a developer's build, or root with the system-wide prefix: one folder for both
+// scopes), otherwise ~/.chequesign. Created on demand like the prefix directory, and trusted by
+// the same rule.
 std::string UserScopeDirectory();
 LONG TrustedUserScopeDirectory(std::string* dir);
 // The HKEY_CURRENT_USER hive: this file in the user scope's folder.

@@ -35,11 +35,15 @@ std::vector<std::string> Subkeys(HKEY root, const char* path) {
 }
 
 TEST(RegistryScopes, UserFolderComesFromItsVariableThePrefixOrHome) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
     TempDir dir;
     const std::string home = dir.str() + "/home";
     const std::string prefix = dir.str() + "/prefix";
     const std::string mine = dir.str() + "/mine/scope";
+    const std::string shared = dir.str() + "/shared";
     fs::create_directory(home);
+    fs::create_directory(shared);
+    ASSERT_EQ(0, ::chown(shared.c_str(), testing_support::kNobody, testing_support::kNobody));
     ScopedEnv homeEnv("HOME", home);
     const struct {
         const char* what;
@@ -48,7 +52,9 @@ TEST(RegistryScopes, UserFolderComesFromItsVariableThePrefixOrHome) {
         std::string expected;
     } cases[] = {
         {"nothing set: the home folder's", nullptr, nullptr, home + "/.chequesign"},
-        {"a prefix chosen by hand keeps everything", prefix.c_str(), nullptr, prefix},
+        {"a prefix of one's own keeps everything", prefix.c_str(), nullptr, prefix},
+        {"a prefix of someone else's leaves the user the home folder's", shared.c_str(), nullptr,
+         home + "/.chequesign"},
         {"its own variable wins", prefix.c_str(), mine.c_str(), mine},
         {"its own variable alone", nullptr, mine.c_str(), mine},
         {"empty variables count as unset", "", "", home + "/.chequesign"},
