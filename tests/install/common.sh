@@ -31,3 +31,38 @@ expect_platform_from() {
     found=$(ldd "$1" | awk '/libchequesign_platform/ {print $3}')
     [ "$(dirname "$(realpath "$found")")" = "$(realpath "$2")" ] || fail "$1 loads the platform from '$found'"
 }
+
+# A fresh user who is not root (added here, removed on exit), with nothing set up but the VAR=value
+# words given: signs the cheque with the key file through BIN/xmlsign, traced, the unlock dialog
+# answered by a UI script, and the result verifies against the key file's certificate. The user's
+# key store and trace land in the user's own folders; the machine scope is left as it was.
+sign_as_fresh_user() {
+    local bin=$1
+    shift
+    command -v useradd >/dev/null || PATH=$PATH:/usr/sbin:/sbin
+    local user="cs$$"
+    useradd -m -s /bin/sh "$user" || fail "cannot add the user $user"
+    trap "userdel -r '$user' >/dev/null 2>&1 || true; rm -rf '$work'" EXIT
+    local home
+    home=$(getent passwd "$user" | cut -d: -f6)
+    chmod 755 "$work"
+    install -o "$user" -m 600 "$work/signer.p12" "$work/cheque.xml" "$work/cert.pem" "$home/"
+    printf '%s\n' 'click cmdBrowse' "file $home/signer.p12" 'type txtPassword install-pw' 'click cmdOK' |
+        install -o "$user" -m 600 /dev/stdin "$home/answers"
+    local machine_before
+    machine_before=$(cat "$CHEQUESIGN_PREFIX"/hklm.hive | sha256sum)
+    local as_user=(runuser -l "$user" -c)
+    "${as_user[@]}" "env $* CHEQUESIGN_UI=script:$home/answers $bin/xmlsign sign --keystore FILE --trace -o signed.xml cheque.xml" \
+        > "$work/user-sign.out" 2>&1 || fail "the fresh user did not sign: $(cat "$work/user-sign.out")"
+    "${as_user[@]}" "env $* $bin/xmlsign verify --trusted cert.pem signed.xml" > "$work/user-verify.out" 2>&1 ||
+        fail "the fresh user's cheque is not valid: $(cat "$work/user-verify.out")"
+    grep -qx valid "$work/user-verify.out" || fail "unexpected verify output: $(cat "$work/user-verify.out")"
+    [ -s "$home/.local/state/chequesign/SignerTrace.txt" ] || fail "no trace in the fresh user's state folder"
+    [ "$(stat -c '%U %a' "$home/.chequesign/keys")" = "$user 700" ] || fail "no private key store in the user scope"
+    [ "$(cat "$CHEQUESIGN_PREFIX"/hklm.hive | sha256sum)" = "$machine_before" ] || fail "the user changed the machine scope"
+    "${as_user[@]}" "env $* $bin/xmlsign doctor" > "$work/user-doctor.out" 2>&1 || true
+    ! grep -E '^FAIL (machine scope|user scope|key store|logs):' "$work/user-doctor.out" ||
+        fail "doctor finds a problem for the fresh user: $(cat "$work/user-doctor.out")"
+    grep -q "^OK   logs: written in $home/.local/state/chequesign" "$work/user-doctor.out" ||
+        fail "doctor does not say where the fresh user's logs go: $(cat "$work/user-doctor.out")"
+}

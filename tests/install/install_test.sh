@@ -52,3 +52,12 @@ grep -qx 'status 0' host.out || fail "unexpected host output: $(cat host.out)"
 [ -s "$inst/lib/chequesign/SignerTrace.txt" ] || fail "no trace beside the installed signer"
 "$inst/bin/xmlsign" verify --trusted "$work/cert.pem" signed.xml > verify.out || fail "not valid: $(cat verify.out)"
 grep -qx 'valid' verify.out || fail "unexpected verify output: $(cat verify.out)"
+
+# The administrator's prefix as the package leaves it: every user reads it, only root changes it.
+chmod 755 "$CHEQUESIGN_PREFIX" && chmod 644 "$CHEQUESIGN_PREFIX/hklm.hive"
+if [ "$(id -u)" -eq 0 ]; then
+    # This tree's programs have no system-wide default prefix: the user is told the administrator's.
+    sign_as_fresh_user "$inst/bin" "CHEQUESIGN_PREFIX=$CHEQUESIGN_PREFIX"
+else
+    echo "install test: not root, so no fresh user signs"
+fi
