@@ -84,6 +84,29 @@ TEST_F(XmlsignDoctor, AMissingClassFailsUnlessOnlyKeyFilesNeedIt) {
     EXPECT_EQ(r.status, 1) << r.out;
 }
 
+// A user who is not root, with the prefix as a system install leaves it: both scopes, the key
+// store and the logs (which cannot go beside the signer) are fine; a user scope others can write is
+// refused with the command that mends it.
+TEST_F(XmlsignDoctor, ScopesKeyStoreAndLogsOfAUserWhoIsNotRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+    testing_support::TempDir home;
+    ASSERT_EQ(0, ::chmod(prefix_.dir().str().c_str(), 0755));
+    ASSERT_EQ(0, ::chmod((prefix_.dir().str() + "/hklm.hive").c_str(), 0644));
+    ASSERT_EQ(0, ::chown(home.str().c_str(), 65534, 65534));
+    const std::string asNobody = "HOME=" + home.str() + " XDG_STATE_HOME= setpriv --reuid=65534 --regid=65534 --clear-groups";
+    testing_support::CommandResult r = Doctor(asNobody);
+    const std::string user = home.str() + "/.chequesign";
+    EXPECT_TRUE(HasLine(r.out, "OK   machine scope: ", prefix_.dir().str() + " (CHEQUESIGN_PREFIX), owner root, readable, not writable by you; classes you register go to your user scope")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   user scope: ", user + " (CHEQUESIGN_USER_PREFIX is unset), owner nobody, readable, writable by you")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   key store: ", user + "/keys (made on first use)")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OK   logs: ", "written in " + home.str() + "/.local/state/chequesign (SignerErrorLog.txt, SignerTrace.txt), as you cannot write in the signer's folder")) << r.out;
+
+    ASSERT_EQ(0, ::chmod(user.c_str(), 0777));
+    r = Doctor(asNobody);
+    EXPECT_TRUE(HasLine(r.out, "FAIL user scope: ", "refused (error 5); fix: chmod 700 " + user)) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
+}
+
 TEST_F(XmlsignDoctor, CertificateThatExpiresSoonIsFlagged) {
     testing_support::SoftHsmToken token(true, 30);
     SetModule(testing_support::kSoftHsmModule);

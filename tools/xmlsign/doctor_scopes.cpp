@@ -53,9 +53,11 @@ bool IsSet(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-// The command that makes a refused folder safe again: its owner takes the write bits of others away.
-std::string TightenCommand(const std::string& path, const FolderState& s) {
-    return (s.owner == "root" && ::geteuid() != 0 ? "sudo chmod go-w " : "chmod go-w ") + path;
+// The command that mends a refused prefix: a folder of another user is left for a prefix of one's
+// own; for one of this user's or root's, its owner takes the write bits of others away.
+std::string RefusedPrefixCommand(const std::string& path, const FolderState& s) {
+    if (s.uid != ::geteuid() && s.uid != 0) return "export CHEQUESIGN_PREFIX=\"$HOME/.chequesign\"";
+    return (s.uid == 0 && ::geteuid() != 0 ? "sudo chmod go-w " : "chmod go-w ") + path;
 }
 
 void CheckMachineScope(DoctorReport& report) {
@@ -68,12 +70,13 @@ void CheckMachineScope(DoctorReport& report) {
     if (!s.exists || !s.readable)
         return report.Fail(topic, text, std::string("fix: ") + "export CHEQUESIGN_PREFIX=\"$HOME/.chequesign\"");
     if (rc != ERROR_SUCCESS)
-        return report.Fail(topic, text + ", refused (error " + std::to_string(rc) + ")", std::string("fix: ") + TightenCommand(dir, s));
+        return report.Fail(topic, text + ", refused (error " + std::to_string(rc) + ")", std::string("fix: ") + RefusedPrefixCommand(dir, s));
     if (registry::CanChangeMachineScope()) return report.Ok(topic, text + "; classes are registered here");
     report.Ok(topic, text + "; classes you register go to your user scope");
 }
 
-void CheckUserScope(DoctorReport& report) {
+// Empty when the user scope can be used, otherwise the command that mends it.
+std::string CheckUserScope(DoctorReport& report) {
     const std::string topic = "user scope";
     std::string dir;
     const LONG rc = registry::TrustedUserScopeDirectory(&dir);
@@ -81,24 +84,33 @@ void CheckUserScope(DoctorReport& report) {
     const std::string note = IsSet(registry::kUserScopeVariable) ? registry::kUserScopeVariable
                              : registry::ScopesShareOneFolder() ? "the machine scope's folder"
                                                                 : "CHEQUESIGN_USER_PREFIX is unset";
-    const std::string text = Describe(dir, note, s);
-    if (!s.exists || !s.readable) return report.Fail(topic, text, std::string("fix: ") + kOwnUserScope);
-    if (rc != ERROR_SUCCESS) {
+    std::string text = Describe(dir, note, s);
+    std::string fix;
+    if (!s.exists || !s.readable) {
+        fix = kOwnUserScope;
+    } else if (rc != ERROR_SUCCESS) {
         // A folder of someone else is left alone; one of this user's is made private.
-        return report.Fail(topic, text + ", refused (error " + std::to_string(rc) + ")", std::string("fix: ") + s.uid == ::geteuid() ? "chmod 700 " + dir : kOwnUserScope);
+        text += ", refused (error " + std::to_string(rc) + ")";
+        fix = s.uid == ::geteuid() ? "chmod 700 " + dir : kOwnUserScope;
+    } else if (!s.writable) {
+        text += ", so your key store cannot be kept";
+        fix = kOwnUserScope;
     }
-    if (!s.writable) return report.Fail(topic, text + ", so your key store cannot be kept", std::string("fix: ") + kOwnUserScope);
-    report.Ok(topic, text + "; HKEY_CURRENT_USER and your key store live here");
+    if (fix.empty())
+        report.Ok(topic, text + "; HKEY_CURRENT_USER and your key store live here");
+    else
+        report.Fail(topic, text, std::string("fix: ") + fix);
+    return fix;
 }
 
-void CheckKeyStore(DoctorReport& report) {
+void CheckKeyStore(DoctorReport& report, const std::string& scopeFix) {
     const std::string topic = "key store";
     const std::string store = cryptapi::KeyStoreDirectory();
+    if (!scopeFix.empty()) return report.Fail(topic, store + " cannot be used while the user scope cannot", std::string("fix: ") + scopeFix);
     const FolderState s = Look(store);
     if (s.exists && s.writable) return report.Ok(topic, store);
-    if (!s.exists && files::FolderWritable(registry::UserScopeDirectory()))
-        return report.Ok(topic, store + " (made on first use)");
-    report.Fail(topic, store + (s.exists ? " cannot be written by you" : " cannot be made"), std::string("fix: ") + kOwnUserScope);
+    if (!s.exists) return report.Ok(topic, store + " (made on first use)");
+    report.Fail(topic, store + " cannot be written by you", std::string("fix: ") + kOwnUserScope);
 }
 
 void CheckLogs(DoctorReport& report) {
@@ -118,8 +130,7 @@ void CheckLogs(DoctorReport& report) {
 
 void CheckScopes(DoctorReport& report) {
     CheckMachineScope(report);
-    CheckUserScope(report);
-    CheckKeyStore(report);
+    CheckKeyStore(report, CheckUserScope(report));
     CheckLogs(report);
 }
 
