@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/registry/registry.h"
+#include "tests/support/temp_dir.h"
 #include "tools/xmlsign/ckr_names.h"
 #include "tools/xmlsign/sign_messages.h"
 
@@ -30,6 +32,14 @@ TEST(XmlsignMessages, StatusCodesInWords) {
         {0x123, "", "291: the token answered 0x00000123"},
     };
     for (const Case& c : cases) EXPECT_EQ(xmlsign::StatusCodeMessage(c.code, c.logLine), c.message);
+}
+
+// 901 names the key store that could not be opened: the user's own.
+TEST(XmlsignMessages, NoProviderNamesTheKeyStore) {
+    testing_support::TempDir user;
+    testing_support::ScopedEnv userEnv(registry::kUserScopeVariable, user.str());
+    EXPECT_EQ(xmlsign::StatusCodeMessage(901, ""),
+              "901: the cryptographic provider could not open its key store " + user.str() + "/keys (run xmlsign doctor)");
 }
 
 }  // namespace
