@@ -12,15 +12,17 @@
 
 #include "platform/text/iconv_converter.h"
 #include "platform/text/single_byte_page.h"
+#include "platform/text/utf8.h"
 
 namespace {
 
 using text::detail::Converter;
 using text::detail::IconvName;
 using text::detail::SingleBytePage;
+using text::IsHighSurrogate;
+using text::IsLowSurrogate;
 
 std::atomic<UINT> g_codePage{0};
-thread_local DWORD t_lastError = 0;
 
 bool Known(UINT codePage) {
     iconv_t cd = iconv_open(IconvName(codePage).c_str(), "UTF-16LE");
@@ -46,9 +48,6 @@ text::detail::Fallback FromAnsiFallback(UINT codePage) {
     return codePage == 1252 ? text::detail::Utf16FromCp1252Byte : nullptr;
 }
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // UTF-16 through a single-byte page's table. A character the page cannot hold becomes "?", a
 // surrogate pair counting as one character, as iconv's conversion replaces them.
 std::string ToSingleByte(const SingleBytePage& page, std::u16string_view wide, bool* unmappable) {
@@ -62,60 +61,9 @@ std::string ToSingleByte(const SingleBytePage& page, std::u16string_view wide, b
         }
         if (unmappable) *unmappable = true;
         out[n++] = '?';
-        if (IsHigh(wide[i]) && i + 1 < wide.size() && IsLow(wide[i + 1])) ++i;
+        if (IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1])) ++i;
     }
     out.resize(n);
-    return out;
-}
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes replacement (and counts as replaced).
-std::string Utf8FromUtf16(std::u16string_view wide, std::string_view replacement, bool* replaced) {
-    size_t size = 0;
-    for (size_t i = 0; i < wide.size(); ++i) {
-        const char16_t c = wide[i];
-        if (c < 0x80) {
-            size += 1;
-        } else if (c < 0x800) {
-            size += 2;
-        } else if (IsHigh(c) && i + 1 < wide.size() && IsLow(wide[i + 1])) {
-            size += 4;
-            ++i;
-        } else if (IsHigh(c) || IsLow(c)) {
-            size += replacement.size();
-        } else {
-            size += 3;
-        }
-    }
-    std::string out(size, '\0');
-    char* p = out.data();
-    for (size_t i = 0; i < wide.size(); ++i) {
-        char32_t c = wide[i];
-        if (c < 0x80) {
-            *p++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *p++ = static_cast<char>(0xC0 | (c >> 6));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (IsHigh(wide[i]) && i + 1 < wide.size() && IsLow(wide[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-            *p++ = static_cast<char>(0xF0 | (c >> 18));
-            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (IsHigh(wide[i]) || IsLow(wide[i])) {
-            p = std::copy(replacement.begin(), replacement.end(), p);
-            if (replaced) *replaced = true;
-        } else {
-            *p++ = static_cast<char>(0xE0 | (c >> 12));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string Utf16FromUtf8(std::string_view utf8) {
-    std::u16string out(text::DecodeUtf8(utf8, nullptr), u'\0');
-    text::DecodeUtf8(utf8, out.data());
     return out;
 }
 
@@ -175,9 +123,6 @@ bool SetACP(UINT codePage) {
     return true;
 }
 
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD code) { t_lastError = code; }
-
 namespace text {
 
 std::string ToAnsi(std::u16string_view wide, bool* unmappable) {
@@ -185,7 +130,7 @@ std::string ToAnsi(std::u16string_view wide, bool* unmappable) {
     if (wide.empty()) return {};
     const UINT codePage = GetACP();
     if (const SingleBytePage* page = detail::SingleBytePageOf(codePage)) return ToSingleByte(*page, wide, unmappable);
-    if (codePage == 65001) return Utf8FromUtf16(wide, "?", unmappable);
+    if (codePage == 65001) return ToUtf8(wide, "?", unmappable);
     Converter conv(IconvName(codePage), "UTF-16LE");
     if (!conv.ok()) {  // nothing could be mapped: every character reads as the default one
         if (unmappable) *unmappable = true;
@@ -217,7 +162,7 @@ std::u16string FromAnsi(std::string_view ansi) {
         for (size_t i = 0; i < ansi.size(); ++i) wide[i] = page->toWide[static_cast<unsigned char>(ansi[i])];
         return wide;
     }
-    if (codePage == 65001) return Utf16FromUtf8(ansi);
+    if (codePage == 65001) return FromUtf8(ansi);
     Converter conv("UTF-16LE", IconvName(codePage));
     std::string out;
     if (!conv.ok()) return std::u16string(ansi.size(), u'\uFFFD');
@@ -246,13 +191,13 @@ std::string AnsiToUtf8(std::string_view ansi) {
     if (!toWide.ok()) {
         std::string out;
         out.reserve(ansi.size() * 3);
-        for (size_t i = 0; i < ansi.size(); ++i) out += "\xEF\xBF\xBD";
+        for (size_t i = 0; i < ansi.size(); ++i) out += kUtf8Replacement;
         return out;
     }
     // Each step gives at most two bytes for each byte it takes.
     std::string wide = ConvertSecret(toWide, ansi, 1, 2, ReplacementU16(),
                                      FromAnsiFallback(codePage));
-    std::string out = ConvertSecret(toUtf8, wide, 2, 2, "\xEF\xBF\xBD", nullptr);
+    std::string out = ConvertSecret(toUtf8, wide, 2, 2, std::string(kUtf8Replacement), nullptr);
     Wipe(wide);
     return out;
 }
@@ -264,34 +209,6 @@ std::size_t AnsiLength(std::string_view ansi) {
     Wipe(utf8);
     return length;
 }
-
-std::size_t Utf8Length(std::string_view utf8) {
-    std::size_t length = 0;
-    for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;  // every byte but a continuation
-    return length;
-}
-
-std::size_t Utf8CharSize(char lead) {
-    const auto b = static_cast<unsigned char>(lead);
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    if (b >= 0xE0 && b <= 0xEF) return 3;
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    return 1;
-}
-
-std::size_t Utf8LastCharSize(std::string_view utf8) {
-    if (utf8.empty()) return 0;
-    std::size_t start = utf8.size() - 1;
-    while (start > 0 && utf8.size() - start < 4 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80)
-        --start;
-    // Broken text goes back one byte at a time.
-    return start + Utf8CharSize(utf8[start]) == utf8.size() ? utf8.size() - start : 1;
-}
-
-std::u16string FromUtf8(std::string_view utf8) { return Utf16FromUtf8(utf8); }
-
-std::string ToUtf8(std::u16string_view wide) { return Utf8FromUtf16(wide, "\xEF\xBF\xBD", nullptr); }
 
 std::u16string_view View(BSTR text) {
     if (text == nullptr) return {};

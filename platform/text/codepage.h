@@ -1,13 +1,16 @@
 // The process-wide ANSI code page and conversions between it and UTF-16: tables for single-byte
-// pages, direct transcoding for UTF-8, iconv for the pages of several bytes per character.
-// The code page defaults to 1252; a host sets another through SetACP or CHEQUESIGN_CODEPAGE.
+// pages, the UTF-8 unit (utf8.h) for code page 65001, iconv for the pages of several bytes per
+// character. The code page defaults to 1252; a host sets another through SetACP or
+// CHEQUESIGN_CODEPAGE. A conversion that refuses sets the thread's last error.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/com/last_error.h"
 #include "platform/com/types.h"
+#include "platform/text/utf8.h"  // most users of the code page convert UTF-8 too
 
 inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
@@ -31,29 +34,10 @@ std::u16string FromAnsi(std::string_view ansi);
 // is given back to the heap. Conversion failures are treated as in ToAnsi and FromAnsi.
 std::string Utf8ToAnsi(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
-// Characters, not bytes: of an ANSI text in the process's code page, and of a UTF-8 text.
+// Characters, not bytes, of an ANSI text in the process's code page.
 std::size_t AnsiLength(std::string_view ansi);
-std::size_t Utf8Length(std::string_view utf8);
-// The length in bytes of the UTF-8 character that starts with this byte (1 for a byte that starts
-// none, so that broken text still goes forward one byte at a time).
-std::size_t Utf8CharSize(char lead);
-// The length in bytes of the last UTF-8 character of the text (0 for an empty text).
-std::size_t Utf8LastCharSize(std::string_view utf8);
-
-// UTF-8 <-> UTF-16, for tools, files and tests.
-std::u16string FromUtf8(std::string_view utf8);
-std::string ToUtf8(std::u16string_view wide);
-
-// UTF-8 to UTF-16 with no buffer of its own, for secrets that must leave no copy behind: writes
-// the code units to out (when out is not null) and returns their number. A byte that starts no
-// valid sequence becomes U+FFFD.
-std::size_t DecodeUtf8(std::string_view utf8, char16_t* out);
 
 // A BSTR's text (null reads as empty).
 std::u16string_view View(BSTR text);
 
 }  // namespace text
-
-// The thread's last system error code, set by platform calls that document it.
-DWORD GetLastError();
-void SetLastError(DWORD code);

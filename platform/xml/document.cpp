@@ -34,7 +34,7 @@ HRESULT Document::get_xml(BSTR* xml) {
             size_t units = 0;
             for (std::string_view piece : pieces) {
                 size_t pieceUnits = 0;
-                if (!DecodeUtf8Strictly(piece, nullptr, &pieceUnits)) return E_FAIL;
+                if (!text::DecodeUtf8Strictly(piece, nullptr, &pieceUnits)) return E_FAIL;
                 units += pieceUnits;
             }
             if (units > kMaxBstrLength) return E_OUTOFMEMORY;
@@ -43,7 +43,7 @@ HRESULT Document::get_xml(BSTR* xml) {
             size_t at = 0;
             for (std::string_view piece : pieces) {
                 size_t pieceUnits = 0;
-                DecodeUtf8Strictly(piece, *xml + at, &pieceUnits);
+                text::DecodeUtf8Strictly(piece, *xml + at, &pieceUnits);
                 at += pieceUnits;
             }
             return S_OK;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace comcall {
 namespace {
@@ -27,26 +27,6 @@ void AppendEscape(std::string* out, char16_t c) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
     *out += buffer;
-}
-
-// The UTF-8 bytes of one code point, written here rather than through a converter per character,
-// so that quoting a document of many megabytes stays linear and cheap.
-void AppendUtf8(std::string* out, char32_t cp) {
-    if (cp < 0x80) {
-        *out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out += static_cast<char>(0xC0 | (cp >> 6));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out += static_cast<char>(0xE0 | (cp >> 12));
-        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | (cp >> 18));
-        *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 }  // namespace
@@ -114,16 +94,16 @@ std::string JsonQuote(std::u16string_view text) {
             case u'\t': out += "\\t"; continue;
             default: break;
         }
-        if (c < 0x20) {
+        size_t units = 1;
+        const char32_t cp = ::text::CodePointAt(text, k, &units);
+        // A control character, and an unpaired surrogate (which has no UTF-8 form), is escaped.
+        if (c < 0x20 || ::text::IsSurrogate(cp)) {
             AppendEscape(&out, c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
-                   text[k + 1] <= 0xDFFF) {
-            AppendUtf8(&out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[k + 1] - 0xDC00));
-            ++k;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            AppendEscape(&out, c);  // unpaired: no UTF-8 form
         } else {
-            AppendUtf8(&out, c);
+            // Written here rather than through a converter per character, so that quoting a
+            // document of many megabytes stays linear and cheap.
+            ::text::PutUtf8(cp, [&out](char byte) { out += byte; });
+            k += units - 1;
         }
     }
     return out + "\"";
