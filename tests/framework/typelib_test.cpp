@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com_services/com_ptr.h"
+#include "platform/com_services/dispatch_object.h"
 #include "platform/com_services/typelib.h"
 #include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
@@ -55,6 +56,30 @@ TEST(TypeLibrary, RegistersAndUnregistersOneVersion) {
     EXPECT_EQ(UnRegisterTypeLib(kLibId, 2, 1, 0, SYS_WIN32), TYPE_E_LIBNOTREGISTERED);
 }
 
+// An instance that records the member the type information called on it, and its arguments.
+class Recorder : public com::DispatchObject<IDispatch> {
+public:
+    DISPID called = DISPID_UNKNOWN;
+    WORD calledFlags = 0;
+    UINT calledArgs = 0;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return com::QueryFrom(iid, object, {{IID_IDispatch, this}});
+    }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                   UINT*) override {
+        called = id;
+        calledFlags = flags;
+        calledArgs = params != nullptr ? params->cArgs : 0;
+        if (result != nullptr) {
+            result->vt = VT_BOOL;
+            result->boolVal = VARIANT_TRUE;
+        }
+        return S_OK;
+    }
+};
+
 TEST(TypeLibrary, TypeInfoInvokesThroughTheInstance) {
     com::ComPtr<ITypeLib> lib;
     ASSERT_EQ(com::CreateTypeLib(kLib, nullptr, lib.put()), S_OK);
@@ -65,6 +90,26 @@ TEST(TypeLibrary, TypeInfoInvokesThroughTheInstance) {
     EXPECT_EQ(name.ToUtf8(), "Go");
     EXPECT_EQ(help.ToUtf8(), "Goes");
     EXPECT_EQ(info->Invoke(nullptr, 7, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr), E_INVALIDARG);
+
+    // The call reaches the instance's own member 7, with the caller's flags, arguments and result.
+    Recorder instance;
+    instance.AddRef();
+    IDispatch* dispatch = &instance;
+    VARIANT argument;
+    argument.vt = VT_I4;
+    argument.lVal = 5;
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(info->Invoke(dispatch, 7, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(instance.called, 7);
+    EXPECT_EQ(instance.calledFlags, DISPATCH_METHOD);
+    EXPECT_EQ(instance.calledArgs, 1u);
+    EXPECT_EQ(result.vt, VT_BOOL);
+    // A member the type information does not describe is refused without calling the instance.
+    instance.called = DISPID_UNKNOWN;
+    EXPECT_EQ(info->Invoke(dispatch, 8, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(instance.called, DISPID_UNKNOWN);
     EXPECT_EQ(lib->GetTypeInfo(1, info.put()), TYPE_E_ELEMENTNOTFOUND);
 }
 
