@@ -52,7 +52,7 @@ std::string Quoted(std::u16string_view text) {
     return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
 
-// Reads the text from the start, element by element, as the specs say it must be.
+// Reads the text from the start, element by element, as the layout table says it must be.
 class Reader {
 public:
     Reader(std::u16string_view text, SignatureLayout* layout, std::string* found)
@@ -213,7 +213,7 @@ std::u16string AsRead(std::u16string_view text) {
     return out;
 }
 
-// Whether an XML reader reads the element as the specs did: same elements in the signature
+// Whether an XML reader reads the element as the layout table does: same elements in the signature
 // namespace, same values, nothing else.
 bool ReadsTheSame(const xmldom::ElementNode& node, const Spec& spec, const SignatureLayout& layout) {
     if (node.name != spec.name || node.namespaceUri != common::kXmlSignatureNamespace || node.hasOtherNodes ||
