@@ -3,6 +3,7 @@
 set -euo pipefail
 unset LD_LIBRARY_PATH
 
+tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export CHEQUESIGN_PREFIX="$work/prefix"
@@ -32,7 +33,7 @@ expect_platform_from() {
     [ "$(dirname "$(realpath "$found")")" = "$(realpath "$2")" ] || fail "$1 loads the platform from '$found'"
 }
 
-# A fresh user who is not root (added here, removed on exit), with nothing set up but the VAR=value
+# A fresh user who is not root (added here as $fresh_user, removed on exit), with nothing set up but the VAR=value
 # words given: signs the cheque with the key file through BIN/xmlsign, traced, the unlock dialog
 # answered by a UI script, and the result verifies against the key file's certificate. The user's
 # key store and trace land in the user's own folders; the machine scope is left as it was.
@@ -40,7 +41,8 @@ sign_as_fresh_user() {
     local bin=$1
     shift
     command -v useradd >/dev/null || PATH=$PATH:/usr/sbin:/sbin
-    local user="cs$$"
+    fresh_user="cs$$"
+    local user=$fresh_user
     useradd -m -s /bin/sh "$user" || fail "cannot add the user $user"
     trap "userdel -r '$user' >/dev/null 2>&1 || true; rm -rf '$work'" EXIT
     local home
@@ -65,4 +67,26 @@ sign_as_fresh_user() {
         fail "doctor finds a problem for the fresh user: $(cat "$work/user-doctor.out")"
     grep -q "^OK   logs: written in $home/.local/state/chequesign" "$work/user-doctor.out" ||
         fail "doctor does not say where the fresh user's logs go: $(cat "$work/user-doctor.out")"
+}
+
+# The fresh user of sign_as_fresh_user makes a SoftHSM2 token of their own (user_token.sh) and, with
+# nothing else set up but SOFTHSM2_CONF and the VAR=value words given, signs the cheque with it
+# through BIN/xmlsign and p11-kit's proxy, which the administrator named as SigningComponent. The
+# result verifies against the token's certificate, and doctor finds nothing that fails.
+sign_with_token_as_fresh_user() {
+    local bin=$1
+    shift
+    local home
+    home=$(getent passwd "$fresh_user" | cut -d: -f6)
+    local as_user=(runuser -l "$fresh_user" -c)
+    "${as_user[@]}" "bash -s" < "$tests_dir/user_token.sh" > "$work/token.out" 2>&1 ||
+        fail "the fresh user could not make a token: $(cat "$work/token.out")"
+    local token="env $* SOFTHSM2_CONF=$home/softhsm/softhsm2.conf"
+    "${as_user[@]}" "cd softhsm && $token CHEQUESIGN_UI=script:$home/softhsm/pin-answers $bin/xmlsign sign -o signed.xml cheque.xml" \
+        > "$work/token-sign.out" 2>&1 || fail "the fresh user did not sign with the token: $(cat "$work/token-sign.out")"
+    "${as_user[@]}" "cd softhsm && env $* $bin/xmlsign verify --trusted cert.pem signed.xml" > "$work/token-verify.out" 2>&1 ||
+        fail "the token's signature is not valid: $(cat "$work/token-verify.out")"
+    grep -qx valid "$work/token-verify.out" || fail "unexpected verify output: $(cat "$work/token-verify.out")"
+    "${as_user[@]}" "$token $bin/xmlsign doctor" > "$work/token-doctor.out" 2>&1 ||
+        fail "doctor fails for the fresh user with a token: $(cat "$work/token-doctor.out")"
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -93,10 +94,17 @@ Seen InspectAndClose(const std::string& title, const std::string& shot) {
     if (window.empty()) throw std::runtime_error("no window \"" + title + "\"");
     const Seen seen = Read(window);
     ts::TakeScreenshot("root", shot);
-    WaitUntilActive(window);
-    ts::PressKeys(window, "alt+F4");
-    if (!ts::WaitForWindowGone(title)) throw std::runtime_error("\"" + title + "\" stays after Alt+F4");
-    return seen;
+    // A window manager as busy as a loaded test machine makes it may let a key go by, as a person
+    // sees now and then: the close is pressed once more before the window counts as staying.
+    for (int press = 0; press < 2; ++press) {
+        WaitUntilActive(window);
+        ts::PressKeys(window, "alt+F4");
+        if (ts::WaitForWindowGone(title, std::chrono::seconds(5))) return seen;
+        std::fprintf(stderr, "\"%s\" stays after Alt+F4; active window %s, focus %s\n", title.c_str(),
+                     ts::WindowProperty("root", "_NET_ACTIVE_WINDOW").c_str(),
+                     ts::RunCommand("xdotool getwindowfocus 2>&1").out.c_str());
+    }
+    throw std::runtime_error("\"" + title + "\" stays after Alt+F4");
 }
 
 // The Motif functions and decorations.

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -63,6 +67,36 @@ Screenshot ParsePpm(const std::string& data) {
         shot.pixels[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
     }
     return shot;
+}
+
+// Whether the window manager on the display takes windows on: a window of our own is mapped and
+// must come to carry WM_STATE, which a window manager puts on each window it manages. Openbox
+// names itself on the root window before its event loop runs and may drop a map request made in
+// between, so the request is made again until it is answered.
+bool TakesWindowsOn() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    bool managed = false;
+    for (int i = 0; i < 200 && !managed; ++i) {
+        if (i % 10 == 0) {
+            XMapWindow(display, probe);
+            XSync(display, False);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after,
+                               &data) == Success)
+            managed = type != None;
+        if (data != nullptr) XFree(data);
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return managed;
 }
 
 }  // namespace
@@ -123,10 +157,12 @@ WindowManager::WindowManager() {
         ::_exit(127);
     }
     if (pid_ < 0) throw std::runtime_error("cannot start openbox");
-    // Ready once it names itself on the root window.
+    // Ready once it names itself on the root window and takes a window on.
     for (int i = 0; i < 200; ++i) {
-        if (RunCommand("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").out.find("window id") != std::string::npos)
-            return;
+        if (RunCommand("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").out.find("window id") != std::string::npos) {
+            if (TakesWindowsOn()) return;
+            break;
+        }
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -213,7 +249,16 @@ Screenshot TakeScreenshot(const std::string& window, const std::string& name) {
 struct Driver::State {
     std::thread thread;
     std::string failure;
+    std::mutex mutex;
+    std::condition_variable joining;
+    bool joined = false;
 };
+
+// A driver that fails leaves the window it drives open, and the test's thread waits in it for
+// good. The failure is told at once; if the window is still shown a while later, the test
+// program stops with it rather than hang until the test runner's time-out.
+constexpr std::chrono::seconds kGraceAfterFailure{30};
+constexpr const char* kDriverFailed = "the window driver failed: ";
 
 Driver::Driver(std::function<void()> action) : state_(std::make_unique<State>()) {
     State* state = state_.get();
@@ -222,17 +267,31 @@ Driver::Driver(std::function<void()> action) : state_(std::make_unique<State>())
             action();
         } catch (const std::exception& e) {
             state->failure = e.what();
+            std::fprintf(stderr, "%s%s\n", kDriverFailed, e.what());
+            std::unique_lock lock(state->mutex);
+            if (!state->joining.wait_for(lock, kGraceAfterFailure, [state] { return state->joined; })) {
+                std::fprintf(stderr, "the window stays open; stopping the test program\n");
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
         }
     });
 }
 
-Driver::~Driver() {
+Driver::~Driver() { Join(std::nothrow); }
+
+void Driver::Join(std::nothrow_t) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->joined = true;
+    }
+    state_->joining.notify_all();
     if (state_->thread.joinable()) state_->thread.join();
 }
 
 void Driver::Join() {
-    if (state_->thread.joinable()) state_->thread.join();
-    if (!state_->failure.empty()) throw std::runtime_error("the window driver failed: " + state_->failure);
+    Join(std::nothrow);
+    if (!state_->failure.empty()) throw std::runtime_error(kDriverFailed + state_->failure);
 }
 
 }  // namespace testing_support

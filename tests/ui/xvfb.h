@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,7 @@ public:
     void Join();
 
 private:
+    void Join(std::nothrow_t);
     struct State;
     std::unique_ptr<State> state_;
 };
