@@ -62,8 +62,10 @@ sign_as_fresh_user() {
     [ -s "$home/.local/state/chequesign/SignerTrace.txt" ] || fail "no trace in the fresh user's state folder"
     [ "$(stat -c '%U %a' "$home/.chequesign/keys")" = "$user 700" ] || fail "no private key store in the user scope"
     [ "$(cat "$CHEQUESIGN_PREFIX"/hklm.hive | sha256sum)" = "$machine_before" ] || fail "the user changed the machine scope"
-    "${as_user[@]}" "env $* $bin/xmlsign doctor" > "$work/user-doctor.out" 2>&1 || true
-    ! grep -E '^FAIL (machine scope|user scope|key store|logs):' "$work/user-doctor.out" ||
+    "${as_user[@]}" "env $* $bin/xmlsign doctor" > "$work/user-doctor.out" 2>&1 ||
+        fail "doctor fails for the fresh user: $(cat "$work/user-doctor.out")"
+    # No token is set up yet, and the control points at p11-kit's proxy: nothing fails all the same.
+    ! grep '^FAIL' "$work/user-doctor.out" ||
         fail "doctor finds a problem for the fresh user: $(cat "$work/user-doctor.out")"
     grep -q "^OK   logs: written in $home/.local/state/chequesign" "$work/user-doctor.out" ||
         fail "doctor does not say where the fresh user's logs go: $(cat "$work/user-doctor.out")"

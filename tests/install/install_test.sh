@@ -53,16 +53,14 @@ grep -qx 'status 0' host.out || fail "unexpected host output: $(cat host.out)"
 "$inst/bin/xmlsign" verify --trusted "$work/cert.pem" signed.xml > verify.out || fail "not valid: $(cat verify.out)"
 grep -qx 'valid' verify.out || fail "unexpected verify output: $(cat verify.out)"
 
-# The administrator's prefix as the package leaves it: every user reads it, only root changes it.
+# The administrator's prefix as the package leaves it: every user reads it, only root changes it,
+# and the control reaches the desktop's tokens through p11-kit's proxy.
+proxy=$(sed -n 's/^PROXY=//p' "$build/packaging/postinst")
+"$inst/bin/reg" add 'HKLM\SOFTWARE\OVREL\SIGN' /v SigningComponent /t REG_SZ /d "$proxy" /f >/dev/null
 chmod 755 "$CHEQUESIGN_PREFIX" && chmod 644 "$CHEQUESIGN_PREFIX/hklm.hive"
 if [ "$(id -u)" -eq 0 ]; then
     # This tree's programs have no system-wide default prefix: the user is told the administrator's.
     sign_as_fresh_user "$inst/bin" "CHEQUESIGN_PREFIX=$CHEQUESIGN_PREFIX"
-    # The administrator points the control at p11-kit's proxy, as the package does; the same user
-    # signs with a token of their own through it.
-    proxy=$(sed -n 's/^PROXY=//p' "$build/packaging/postinst")
-    "$inst/bin/reg" add 'HKLM\SOFTWARE\OVREL\SIGN' /v SigningComponent /t REG_SZ /d "$proxy" /f >/dev/null
-    chmod 644 "$CHEQUESIGN_PREFIX/hklm.hive"
     sign_with_token_as_fresh_user "$inst/bin" "CHEQUESIGN_PREFIX=$CHEQUESIGN_PREFIX"
 else
     echo "install test: not root, so no fresh user signs"

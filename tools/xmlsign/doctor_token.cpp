@@ -274,7 +274,8 @@ void CheckToken(DoctorReport& report) {
     } else {
         for (CK_SLOT_ID slot : all) ReportToken(report, m, *name, slot, !present.empty() && slot == present[0]);
         if (present.empty()) {
-            report.Fail("slots", "no slot holds a token; the control asks to insert the smart card",
+            // A card not inserted yet is the everyday case, not a fault: the control asks for it.
+            report.Warn("slots", "no slot holds a token; the control asks to insert the smart card",
                         "insert the smart card, or make a software token: softhsm2-util --init-token --free --label NAME");
         } else {
             ReportMechanism(report, m, present[0]);
