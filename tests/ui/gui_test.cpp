@@ -1,7 +1,6 @@
 // The window backend under a virtual X server: windows drawn from the templates (size, colours,
 // the masked field), driven with xdotool as a person would, and kept as screenshots under
 // build/screenshots/ for a person to look at.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,17 +35,35 @@ struct BaseUnits {
     int x = 0, y = 0, dpi = 0;
 };
 
-// The dialog font's size on the test display, as the loaded window backend measured it.
-BaseUnits DialogBaseUnits() {
-    const std::string path = std::string(CS_BUILD_DIR) + "/lib/chequesign_ui_gui.so";
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (module == nullptr) return {};
-    using Fn = bool (*)(double, int*, int*, int*);
-    auto fn = reinterpret_cast<Fn>(dlsym(module, "CsGuiBaseUnits"));
-    BaseUnits units;
-    if (fn == nullptr || !fn(8, &units.x, &units.y, &units.dpi)) units = {};
-    dlclose(module);
-    return units;
+// Shows an empty dialog of that size and returns the window the backend drew for it.
+ts::Screenshot ShownEmptyDialog(ui::Units units, int width, int height, const std::string& caption) {
+    ui::DialogTemplate t;
+    t.caption = caption;
+    t.units = units;
+    t.rect = {0, 0, width, height};
+    ts::Screenshot shown;
+    ts::Driver driver([&] {
+        const std::string window = ts::WaitForWindow(caption);
+        if (window.empty()) throw std::runtime_error("no window " + caption);
+        shown = ts::TakeScreenshot(window, caption);
+        ts::PressKeys(window, "Escape");
+    });
+    ui::DialogHandler handler;
+    ui::RunModal(t, handler);
+    driver.Join();
+    return shown;
+}
+
+// The dialog font's base units and the screen's resolution on the test display, measured from
+// windows the backend drew: 200 by 200 dialog units are 50 average characters wide and 25 lines
+// high, 2880 twips are two inches.
+BaseUnits MeasuredBaseUnits() {
+    const ts::Screenshot dialogUnits = ShownEmptyDialog(ui::Units::DialogUnits, 200, 200, "base_units");
+    const ts::Screenshot twips = ShownEmptyDialog(ui::Units::Twips, 2880, 2880, "twips");
+    EXPECT_EQ(dialogUnits.width % 50, 0) << dialogUnits.width;
+    EXPECT_EQ(dialogUnits.height % 25, 0) << dialogUnits.height;
+    EXPECT_EQ(twips.width, twips.height);
+    return {dialogUnits.width / 50, dialogUnits.height / 25, twips.width / 2};
 }
 
 bool MapsContain(const std::string& word) {
@@ -118,7 +135,7 @@ TEST_F(GuiTest, PinDialogHasItsTemplateSizeAndShowsOnlyTheMaskOfTheTypedPin) {
     EXPECT_NE(log.find("dialog 201 caption=\"PIN\" fields: 201=\"********\" answer=ok"), std::string::npos) << log;
     EXPECT_EQ(log.find("1234"), std::string::npos) << log;
 
-    const BaseUnits units = DialogBaseUnits();
+    const BaseUnits units = MeasuredBaseUnits();
     EXPECT_EQ(units.dpi, ts::Xvfb::kDpi);
     EXPECT_GE(units.x, 5);
     EXPECT_LE(units.x, 8);
@@ -287,7 +304,7 @@ TEST_F(GuiTest, AboutBoxAndPropertyFrame) {
     driver.Join();
 
     // The icon's black outline at its place (10, 10 in dialog units), on the dialog's face.
-    const BaseUnits units = DialogBaseUnits();
+    const BaseUnits units = MeasuredBaseUnits();
     const int ix = MulDiv(10, units.x, 4), iy = MulDiv(10, units.y, 8);
     std::set<std::uint32_t> colours;
     for (std::uint32_t p : about.Region(ix, iy, 32, 32)) colours.insert(p);

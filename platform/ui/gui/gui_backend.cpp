@@ -56,16 +56,3 @@ CS_GUI_EXPORT ui::Backend* CsCreateGuiBackend(std::string* error) {
         return nullptr;
     }
 }
-
-// The dialog font's base units on this display, so that a test can tell a template's size in
-// pixels; false when the display is not open.
-CS_GUI_EXPORT bool CsGuiBaseUnits(double fontPoints, int* baseX, int* baseY, int* dpi) {
-    if (fl_display == nullptr) return false;
-    ui::DialogTemplate t;
-    t.fontSize = fontPoints;
-    const ui::gui::Metrics m = ui::gui::MetricsFor(t);
-    *baseX = m.baseX;
-    *baseY = m.baseY;
-    *dpi = m.dpi;
-    return true;
-}
