@@ -260,11 +260,20 @@ inline constexpr CK_FLAGS CKF_USER_PIN_TO_BE_CHANGED = 0x80000;
 inline constexpr CK_USER_TYPE CKU_USER = 1;
 
 inline constexpr CK_OBJECT_CLASS CKO_CERTIFICATE = 1;
+inline constexpr CK_OBJECT_CLASS CKO_PUBLIC_KEY = 2;
 inline constexpr CK_OBJECT_CLASS CKO_PRIVATE_KEY = 3;
 
+inline constexpr CK_ULONG CKK_RSA = 0x0;
+
 inline constexpr CK_ATTRIBUTE_TYPE CKA_CLASS = 0x0;
+inline constexpr CK_ATTRIBUTE_TYPE CKA_TOKEN = 0x1;
 inline constexpr CK_ATTRIBUTE_TYPE CKA_VALUE = 0x11;
+inline constexpr CK_ATTRIBUTE_TYPE CKA_KEY_TYPE = 0x100;
+inline constexpr CK_ATTRIBUTE_TYPE CKA_ID = 0x102;
 inline constexpr CK_ATTRIBUTE_TYPE CKA_SIGN = 0x108;
+inline constexpr CK_ATTRIBUTE_TYPE CKA_MODULUS = 0x120;
+inline constexpr CK_ATTRIBUTE_TYPE CKA_PUBLIC_EXPONENT = 0x122;
+inline constexpr CK_ATTRIBUTE_TYPE CKA_ALLOWED_MECHANISMS = 0x40000600;
 
 inline constexpr CK_MECHANISM_TYPE CKM_SHA1_RSA_PKCS = 0x6;
 

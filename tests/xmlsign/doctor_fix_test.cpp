@@ -149,20 +149,20 @@ void AddRestrictedPublicKey(const std::vector<CK_MECHANISM_TYPE>& allowed) {
     auto check = [](CK_RV rv, const char* what) {
         if (rv != CKR_OK) throw std::runtime_error(std::string(what) + " failed: " + std::to_string(rv));
     };
-    CK_OBJECT_CLASS publicKey = 2;  // CKO_PUBLIC_KEY
-    CK_ULONG rsa = 0;               // CKK_RSA
+    CK_OBJECT_CLASS publicKey = CKO_PUBLIC_KEY;
+    CK_ULONG rsa = CKK_RSA;
     CK_BBOOL yes = CK_TRUE;
     CK_BYTE id = 0x42, exponent[] = {1, 0, 1}, modulus[128];
     for (CK_BYTE& b : modulus) b = 0xC5;
     std::vector<CK_MECHANISM_TYPE> mechanisms = allowed;
     CK_ATTRIBUTE templ[] = {
         {CKA_CLASS, &publicKey, sizeof publicKey},
-        {0x100, &rsa, sizeof rsa},                   // CKA_KEY_TYPE
-        {0x1, &yes, sizeof yes},                     // CKA_TOKEN
-        {0x102, &id, sizeof id},                     // CKA_ID
-        {0x120, modulus, sizeof modulus},            // CKA_MODULUS
-        {0x122, exponent, sizeof exponent},          // CKA_PUBLIC_EXPONENT
-        {0x40000600, mechanisms.data(), mechanisms.size() * sizeof(CK_MECHANISM_TYPE)},  // CKA_ALLOWED_MECHANISMS
+        {CKA_KEY_TYPE, &rsa, sizeof rsa},
+        {CKA_TOKEN, &yes, sizeof yes},
+        {CKA_ID, &id, sizeof id},
+        {CKA_MODULUS, modulus, sizeof modulus},
+        {CKA_PUBLIC_EXPONENT, exponent, sizeof exponent},
+        {CKA_ALLOWED_MECHANISMS, mechanisms.data(), mechanisms.size() * sizeof(CK_MECHANISM_TYPE)},
     };
     std::string pin = testing_support::SoftHsmToken::kUserPin;
     CK_SLOT_ID slots[4];

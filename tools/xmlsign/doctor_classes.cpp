@@ -12,9 +12,9 @@
 #include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
 #include "platform/xml/dom_interfaces.h"
+#include "signer/identities.h"
 #include "signing/identities.h"
 #include "tools/xmlsign/doctor_checks.h"
-#include "tools/xmlsign/signer_client.h"
 
 namespace xmlsign {
 
@@ -92,7 +92,7 @@ void CheckRegistration(DoctorReport& report) {
         {"DOM", "", kDomDocumentClsid, "xmldom.so"},
         {"key-file signer", keyfilesigner::kProgId, "", "KeyFileSigner.so", true},
         {"Open-file dialog", commondialog::kProgId, "", "CommonDialog.so", true},
-        {"signer", signer_client::kProgId, "", "signer.so"},
+        {"signer", signer_ids::kProgId, "", "signer.so"},
     };
     for (const NeededClass& c : classes) CheckClass(report, c);
 }

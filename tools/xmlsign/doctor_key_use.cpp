@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* kTopic = "key use";
 
-// The attributes and class read here beyond those the control reads.
-constexpr CK_ATTRIBUTE_TYPE CKA_ID = 0x102;
-constexpr CK_ATTRIBUTE_TYPE CKA_ALLOWED_MECHANISMS = 0x40000600;
-constexpr CK_OBJECT_CLASS CKO_PUBLIC_KEY = 2;
 constexpr CK_ULONG kMaxObjects = 16;
 constexpr CK_ULONG kMaxIdLength = 64;
 constexpr CK_ULONG kMaxMechanisms = 64;

@@ -13,13 +13,13 @@
 #include "platform/runtime/late_binding.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/dialog.h"
+#include "signer/identities.h"
 #include "tools/xmlsign/dialog_answers.h"
 #include "tools/xmlsign/exit_codes.h"
 #include "tools/xmlsign/progress.h"
 #include "tools/xmlsign/sign_checks.h"
 #include "tools/xmlsign/sign_messages.h"
 #include "tools/xmlsign/sign_options.h"
-#include "tools/xmlsign/signer_client.h"
 #include "tools/xmlsign/signer_logs.h"
 #include "tools/xmlsign/subcommands.h"
 #include "tools/xmlsign/text_files.h"
@@ -71,9 +71,9 @@ int Sign(const SignOptions& o) {
 
     com::ComPtr<IDispatch> signer;
     try {
-        signer = runtime::CreateObject(text::FromUtf8(signer_client::kProgId));
+        signer = runtime::CreateObject(text::FromUtf8(signer_ids::kProgId));
     } catch (const runtime::Error& e) {
-        return Fail(std::string("cannot create ") + signer_client::kProgId + " (is signer.so registered? xmlsign doctor tells): " +
+        return Fail(std::string("cannot create ") + signer_ids::kProgId + " (is signer.so registered? xmlsign doctor tells): " +
                     text::ToUtf8(e.Description()));
     }
     com::Variant result;
@@ -88,7 +88,7 @@ int Sign(const SignOptions& o) {
             VariantInit(&flag);
             flag.vt = VT_BYREF | VT_BOOL;
             flag.pboolVal = &on;
-            runtime::CallMethod(signer.get(), signer_client::kDispSetTraceFlag, {flag});
+            runtime::CallMethod(signer.get(), signer_ids::dispidSetTRaceFlag, {flag});
         }
         // One copy of a large document alive at a time: the text goes into the argument, and the
         // argument (which the signer replaces) goes before the result is copied out.
@@ -97,7 +97,7 @@ int Sign(const SignOptions& o) {
         runtime::ByRefText keyStore(text::FromUtf8(o.keyStore));
         progress.Stage("signing: the digest of the document, then the signature with the " +
                        std::string(o.smartCard() ? "smart card" : "key file"));
-        result = runtime::CallMethod(signer.get(), signer_client::kDispXmlSign, {text->Arg(), keyStore.Arg()});
+        result = runtime::CallMethod(signer.get(), signer_ids::dispidXMLSign, {text->Arg(), keyStore.Arg()});
         text.reset();
         // A large signed document is written from the result itself, not from a copy of it.
         if (result.get().vt == VT_BSTR) {
@@ -107,7 +107,7 @@ int Sign(const SignOptions& o) {
             signedDocument = converted;
         }
         if (signedDocument.empty())
-            status = runtime::CLng(runtime::CallMethod(signer.get(), signer_client::kDispGetErrorCode).get());
+            status = runtime::CLng(runtime::CallMethod(signer.get(), signer_ids::dispidGetErrorCode).get());
     } catch (const runtime::Error& e) {
         return Fail(DisplayName(o.file) + ": the signer failed: " + text::ToUtf8(e.Description()));
     }

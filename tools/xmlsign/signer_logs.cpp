@@ -6,13 +6,13 @@
 #include "platform/files/user_folders.h"
 #include "platform/registry/helpers.h"
 #include "platform/text/codepage.h"
-#include "tools/xmlsign/signer_client.h"
+#include "signer/identities.h"
 
 namespace xmlsign {
 
 std::optional<std::string> SignerModuleFile() {
     CLSID clsid{};
-    std::u16string progId = text::FromUtf8(signer_client::kProgId);
+    std::u16string progId = text::FromUtf8(signer_ids::kProgId);
     if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) return std::nullopt;
     return registry::ReadString(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32");
 }
