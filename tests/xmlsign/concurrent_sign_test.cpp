@@ -8,18 +8,20 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/built_tree.h"
+#include "tests/support/key_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace office {
 
+using testing_support::kBin;
+using testing_support::kLib;
 using testing_support::RunCommand;
 using testing_support::RunOrThrow;
 using testing_support::ShellQuote;
 using testing_support::WriteFile;
 
-const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
-const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 constexpr const char* kPassword = "office-pw";
 constexpr int kProcesses = 8;
 constexpr int kRounds = 15;
@@ -52,13 +54,7 @@ TEST(XmlsignConcurrentSigning, EightProcessesInOneFolderEachGetTheirOwnSignature
         modules += " " + kLib + m;
     RunOrThrow(kBin + "regsvr" + modules + " " + SIGNER_MODULE);
     const std::string k = ShellQuote(keys.str()) + "/";
-    for (const char* who : {"a", "b"}) {
-        const std::string name(who);
-        RunOrThrow("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout " + k + name + ".key -out " + k + name +
-                   ".pem -subj /CN=Signer-" + name + " 2>/dev/null");
-        RunOrThrow("openssl pkcs12 -export -inkey " + k + name + ".key -in " + k + name + ".pem -out " + k + name +
-                   ".p12 -passout pass:" + kPassword);
-    }
+    for (const std::string who : {"a", "b"}) testing_support::MakeKeyFile(keys.str() + "/" + who, "Signer-" + who, kPassword);
     WriteFile(keys.path() / "worker.sh", kWorker);
 
     std::string run = "cd " + ShellQuote(office.str()) + " && export BIN=" + ShellQuote(kBin) +
@@ -80,9 +76,10 @@ TEST(XmlsignConcurrentSigning, EightProcessesInOneFolderEachGetTheirOwnSignature
         const std::string id = std::to_string(worker) + "-" + std::to_string(round);
         EXPECT_EQ(signed_, 0) << "signing " << id << ":\n"
                               << testing_support::ReadFile(office.path() / ("sign-" + id + ".log"));
-        if (signed_ == 0)
+        if (signed_ == 0) {
             EXPECT_EQ(verified, 0) << "verifying " << id << ":\n"
                                    << testing_support::ReadFile(office.path() / ("verify-" + id + ".log"));
+        }
     }
     EXPECT_EQ(rounds, kProcesses * kRounds) << r.out;
     for (const char* name : {"temppkcs12.sig", "temppkcs12.cer", "temppkcs12.lock"})

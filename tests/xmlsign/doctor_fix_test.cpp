@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/cryptoki.h"
+#include "tests/support/built_tree.h"
 #include "tests/support/lines.h"
 #include "tests/support/run_command.h"
 #include "tests/support/softhsm_token.h"
@@ -17,12 +18,12 @@
 
 namespace {
 
+using testing_support::kBin;
+using testing_support::kLib;
 using testing_support::RunCommand;
 using testing_support::RunOrThrow;
 using testing_support::ShellQuote;
 
-const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
-const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 
 std::string Doctor(const std::string& environment = "", const std::string& options = "") {
     return RunCommand(environment + " " + kBin + "xmlsign doctor " + options + " 2>&1").out;

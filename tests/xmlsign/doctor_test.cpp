@@ -5,18 +5,19 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/built_tree.h"
 #include "tests/support/run_command.h"
 #include "tests/support/softhsm_token.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testing_support::kBin;
+using testing_support::kLib;
 using testing_support::RunCommand;
 using testing_support::RunOrThrow;
 using testing_support::ShellQuote;
 
-const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
-const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 
 class XmlsignDoctor : public ::testing::Test {
 protected:

@@ -11,26 +11,24 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/built_tree.h"
+#include "tests/support/key_file.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testing_support::kBin;
+using testing_support::kLib;
 using testing_support::ShellQuote;
 
-const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
-const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 
 class XmlsignProgress : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new testing_support::TempDir;
-        const std::string d = ShellQuote(dir_->str());
-        testing_support::RunOrThrow("openssl req -x509 -newkey rsa:2048 -nodes -days 365 -keyout " + d +
-                                    "/key.pem -out " + d + "/cert.pem -subj /CN=Progress");
-        testing_support::RunOrThrow("openssl pkcs12 -export -inkey " + d + "/key.pem -in " + d + "/cert.pem -out " + d +
-                                    "/key.p12 -passout pass:pw");
+        testing_support::MakeKeyFile(dir_->str() + "/signer", "Progress", "pw");
         testing_support::WriteFile(dir_->path() / "pw", "pw\n");
         std::string rows;
         const std::string row = "<entry><payee>Ann</payee><amount>12.50</amount></entry>\n";
@@ -73,7 +71,7 @@ protected:
     }
 
     static std::string SignCommand(const std::string& extra) {
-        return kBin + "xmlsign sign --key-file key.p12 --password-fd 3 -o signed.xml " + extra + " big.xml 3<pw";
+        return kBin + "xmlsign sign --key-file signer.p12 --password-fd 3 -o signed.xml " + extra + " big.xml 3<pw";
     }
 
     testing_support::ScopedPrefix prefix_;
@@ -95,7 +93,7 @@ TEST_F(XmlsignProgress, ALargeInputShowsOneLinePerStageOnATerminal) {
         EXPECT_NE(at, std::string::npos) << stage << "\n" << err;
     }
 
-    err = OnTerminal(kBin + "xmlsign verify --trusted cert.pem signed.xml", &status);
+    err = OnTerminal(kBin + "xmlsign verify --trusted signer.pem signed.xml", &status);
     ASSERT_EQ(status, 0) << err;
     for (const char* stage : {"xmlsign: read ", "xmlsign: reading the document and checking its digest\r\n",
                               "xmlsign: checking the signature and the certificate\r\n"})
@@ -106,7 +104,7 @@ TEST_F(XmlsignProgress, QuietOrNotATerminalShowsNothing) {
     int status = -1;
     EXPECT_EQ(OnTerminal(SignCommand("-q"), &status), "");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(OnTerminal(kBin + "xmlsign verify --trusted cert.pem --quiet signed.xml", &status), "");
+    EXPECT_EQ(OnTerminal(kBin + "xmlsign verify --trusted signer.pem --quiet signed.xml", &status), "");
     EXPECT_EQ(status, 0);
     // Standard error into a pipe: a log gets no progress lines.
     testing_support::CommandResult r = testing_support::RunCommand(

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/built_tree.h"
+#include "tests/support/key_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/softhsm_token.h"
 #include "tests/support/temp_dir.h"
@@ -17,24 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::CommandResult;
+using testing_support::kBin;
+using testing_support::kLib;
 using testing_support::ReadFile;
 using testing_support::RunCommand;
 using testing_support::RunOrThrow;
 using testing_support::ShellQuote;
 using testing_support::WriteFile;
 
-const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
-const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 constexpr const char* kPassword = "Pw with spaces";
 
 class XmlsignAnswers : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string d = ShellQuote(dir_.str());
-        RunOrThrow("openssl req -x509 -newkey rsa:2048 -nodes -days 365 -keyout " + d + "/key.pem -out " + d +
-                   "/cert.pem -subj /CN=Answered");
-        RunOrThrow("openssl pkcs12 -export -inkey " + d + "/key.pem -in " + d + "/cert.pem -out " + ShellQuote(keyFile_) +
-                   " -passout pass:" + ShellQuote(kPassword));
+        testing_support::MakeKeyFile(dir_.str() + "/signer", "Answered", kPassword);
         WriteFile(cheque_, "<cheque no=\"17\"><amount>12.50</amount></cheque>\n");
         WriteFile(passwordFile_, std::string(kPassword) + "\n");
         fs::permissions(passwordFile_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
@@ -49,7 +47,7 @@ protected:
     }
     // trusted: the signer's certificate (PEM), the anchor it is checked against.
     CommandResult Verify(const std::string& trusted = "") {
-        const std::string anchor = trusted.empty() ? dir_.str() + "/cert.pem" : trusted;
+        const std::string anchor = trusted.empty() ? dir_.str() + "/signer.pem" : trusted;
         return RunCommand(kBin + "xmlsign verify --trusted " + ShellQuote(anchor) + " " + ShellQuote(out_) + " 2>&1");
     }
     // Names of the files in the test's folder, sorted.

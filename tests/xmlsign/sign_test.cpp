@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/built_tree.h"
+#include "tests/support/key_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/softhsm_token.h"
 #include "tests/support/temp_dir.h"
@@ -15,24 +17,20 @@
 
 namespace {
 
+using testing_support::kBin;
+using testing_support::kLib;
 using testing_support::ReadFile;
 using testing_support::RunCommand;
 using testing_support::RunOrThrow;
 using testing_support::ShellQuote;
 using testing_support::WriteFile;
 
-const std::string kBin = std::string(CS_BUILD_DIR) + "/bin/";
-const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 constexpr const char* kPassword = "cheque-pw";
 
 class XmlsignSign : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string d = dir_.str();
-        RunOrThrow("openssl req -x509 -newkey rsa:2048 -nodes -days 365 -keyout " + d + "/key.pem -out " + d +
-                   "/cert.pem -subj /CN=Key-File-Signer");
-        RunOrThrow("openssl pkcs12 -export -inkey " + d + "/key.pem -in " + d + "/cert.pem -out " + keyFile_ +
-                   " -passout pass:" + kPassword);
+        testing_support::MakeKeyFile(dir_.str() + "/signer", "Key-File-Signer", kPassword);
         WriteFile(cheque_, "<cheque no=\"17\"><payee>Ann M\xC3\xBCller</payee><amount>12.50</amount></cheque>\n");
         WriteFile(out_, "old content\n");
     }
@@ -69,7 +67,7 @@ TEST_F(XmlsignSign, KeyFileSignsAndTheOutputVerifies) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(testing_support::FileMode(out_), 0644);
     }
-    const std::string trusted = " --trusted " + ShellQuote(dir_.str() + "/cert.pem");
+    const std::string trusted = " --trusted " + ShellQuote(dir_.str() + "/signer.pem");
     testing_support::CommandResult v = Run("verify" + trusted + " " + ShellQuote(out_));
     EXPECT_EQ(v.status, 0) << v.out;
     EXPECT_NE(v.out.find("signer:   CN=Key-File-Signer\n"), std::string::npos) << v.out;
