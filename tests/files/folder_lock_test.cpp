@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(FolderLockTest, ProcessesTakeTurns) {
     for (pid_t pid : children) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(testing_support::ExitCode(status), 0);
     }
     EXPECT_EQ(testing_support::ReadFile(counter), std::to_string(kProcesses * kRounds));
     EXPECT_FALSE(fs::exists(lockPath));

@@ -16,6 +16,7 @@
 #include <future>
 #include <string>
 
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(WholeFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryOne) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(testing_support::ExitCode(status), 0);
     EXPECT_EQ(ReadFile(out), "old");
     ExpectOnly({"out.txt"});
 }
@@ -144,7 +145,7 @@ TEST_F(WholeFile, TheTemporaryFileGoesWhenTheProcessIsTerminated) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(seen);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(testing_support::ExitCode(status), 128 + SIGTERM);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".out.txt.")) << entry.path();
 }

@@ -318,7 +318,7 @@ TEST_F(KeyFileSigner, ADiskThatFillsUpMidWriteLeavesNeither) {
     }
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(testing_support::ExitCode(status), 0);
     EXPECT_TRUE(fs::is_empty(work.path()));
 }
 

@@ -1,5 +1,6 @@
 // The hive under load and under a kill: eight processes registering, unregistering and adding
 // values at once, and a writer killed while its new hive is being written.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -91,7 +92,7 @@ TEST(RegistryHiveStress, EightProcessesRegisteringAndAddingValuesLoseNothing) {
             int status = 0;
             if (exits[c] != -1) continue;
             if (waitpid(children[c], &status, WNOHANG) == children[c])
-                exits[c] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                exits[c] = testing_support::ExitCode(status);
             else
                 running = true;
         }
@@ -100,7 +101,7 @@ TEST(RegistryHiveStress, EightProcessesRegisteringAndAddingValuesLoseNothing) {
             ASSERT_TRUE(HiveFileIsWhole()) << "after " << reads << " reads";
             Key stress;
             const LONG rc = Open(HKEY_LOCAL_MACHINE, "SOFTWARE", &stress, KEY_READ);
-            ASSERT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) << rc;
+            ASSERT_THAT(rc, testing::AnyOf(ERROR_SUCCESS, ERROR_FILE_NOT_FOUND));
             ++reads;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -15,6 +15,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST(RuntimeAppendFile, AWriteThatRunsOutOfRoomLeavesNoPartOfItsLine) {
     }
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed write is raised";
+    EXPECT_EQ(testing_support::ExitCode(status), 0) << "the failed write is raised";
     EXPECT_EQ(ReadFile(path), "old line\r\n");
 }
 

@@ -136,7 +136,7 @@ TEST(Secrets, NoPinOrPasswordInAnyFileOrInTheHostsMemoryAfterSigning) {
     ASSERT_EQ(host.pid, waitpid(host.pid, &status, 0));
     close(host.out);
     ASSERT_EQ("signed", said);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ts::ExitCode(status), 0);
 
     // What the system wrote: the transcript shows the secrets masked, and nothing shows them.
     const std::string shown = ts::ReadFile(transcript);

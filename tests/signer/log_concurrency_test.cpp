@@ -11,6 +11,7 @@
 #include "signer/globals.h"
 #include "signer/modGeneral.h"
 #include "tests/signer/signer_fixture.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(SignerLogsShared, TwoProcessesLoseNoLineAndSplitNone) {
     for (pid_t pid : writers) {
         int status = 0;
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(testing_support::ExitCode(status), 0);
     }
 
     std::string foreign;

@@ -1,5 +1,7 @@
 #include "tests/signer/smartcard_fixture.h"
 
+#include <gmock/gmock.h>
+
 #include <sstream>
 
 #include "platform/com_services/creation.h"
@@ -34,7 +36,7 @@ bool SmartCardTest::Sign(const std::u16string& data) {
 namespace {
 // An output that was never set (VT_EMPTY) reads as empty text.
 std::string TextOf(const VARIANT& v) {
-    EXPECT_TRUE(v.vt == VT_BSTR || v.vt == VT_EMPTY) << "vt " << v.vt;
+    EXPECT_THAT(v.vt, testing::AnyOf(VT_BSTR, VT_EMPTY));
     return v.vt == VT_BSTR ? text::ToUtf8(text::View(v.bstrVal)) : std::string();
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/signer/software_fixture.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
 #include "platform/com_services/creation.h"
@@ -12,7 +14,7 @@ namespace {
 const std::string kLib = std::string(CS_BUILD_DIR) + "/lib/";
 
 std::string TextOf(const VARIANT& v) {
-    EXPECT_TRUE(v.vt == VT_BSTR || v.vt == VT_EMPTY) << "vt " << v.vt;
+    EXPECT_THAT(v.vt, testing::AnyOf(VT_BSTR, VT_EMPTY));
     return v.vt == VT_BSTR ? text::ToUtf8(text::View(v.bstrVal)) : std::string();
 }
 }  // namespace

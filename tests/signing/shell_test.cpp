@@ -1,5 +1,6 @@
 // The control's shell: drawing, persistence, the About box, the properties verb and page, the
 // module's resources and class objects.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -63,7 +64,7 @@ TEST_P(DrawingTest, WhiteFillAndAnEllipseTouchingTheBoundsAndNothingElse) {
                 ASSERT_EQ(p, kBackground) << "outside the bounds at " << x << "," << y;
                 continue;
             }
-            ASSERT_TRUE(p == kWhite || p == kBlack) << "at " << x << "," << y;
+            ASSERT_THAT(p, testing::AnyOf(kWhite, kBlack)) << "at " << x << "," << y;
             if (p == kBlack) {
                 edge[0] |= x == b.left;
                 edge[1] |= y == b.top;

@@ -19,6 +19,7 @@
 #include "tests/signing/mock_token.h"
 #include "tests/signing/signing_client.h"
 #include "tests/support/com_registration.h"
+#include "tests/support/run_command.h"
 #include "tests/support/ui_script.h"
 
 namespace ts = testing_support;
@@ -247,7 +248,7 @@ TEST_F(SignTest, AnotherProcessConvertingInTheFolderIsWaitedFor) {
     EXPECT_TRUE(std::filesystem::exists(cwdDir.path() / "let-go"));
     int status = 0;
     ASSERT_EQ(waitpid(holder, &status, 0), holder);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ts::ExitCode(status), 0);
     std::filesystem::remove(cwdDir.path() / "let-go");
     EXPECT_TRUE(std::filesystem::is_empty(cwdDir.path()));  // neither the file nor its lock stays
 }

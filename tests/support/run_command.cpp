@@ -31,10 +31,14 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
+int ExitCode(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
 int WaitExit(pid_t pid) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return ExitCode(status);
 }
 
 std::string BuildPath(const std::string& relative) { return std::string(CS_BUILD_DIR) + "/" + relative; }

@@ -18,6 +18,9 @@ CommandResult RunCommand(const std::string& commandLine);
 std::string RunOrThrow(const std::string& commandLine);
 // The text as one shell word.
 std::string ShellQuote(const std::string& text);
+// What a wait status says as one number, as a shell gives it: the exit status, or 128 + the signal
+// that ended the program. Compared with EXPECT_EQ, a failure shows how the child ended.
+int ExitCode(int waitStatus);
 // Waits for the child: its exit status, 128 + the signal that ended it, or -1 when it cannot be
 // waited for.
 int WaitExit(pid_t pid);

@@ -350,7 +350,7 @@ TEST(GuiDefault, WindowsOnlyWhereThereIsADisplay) {
     {
         ts::ScopedEnv noDisplay("DISPLAY", std::nullopt);
         ui::ResetFromEnvironment();
-        EXPECT_TRUE(ui::CurrentBackendName() == "terminal" || ui::CurrentBackendName() == "none");
+        EXPECT_THAT(ui::CurrentBackendName(), testing::AnyOf("terminal", "none"));
         // Asked for by name, windows cannot be had either: nothing is shown.
         EXPECT_FALSE(ui::SetBackend("gui"));
         // In a fresh process of its own, so that no earlier test of this program has loaded the
@@ -370,7 +370,7 @@ TEST(GuiDefault, WindowsOnlyWhereThereIsADisplay) {
     {
         ts::ScopedEnv unreachable("DISPLAY", ":bogus");
         ui::ResetFromEnvironment();
-        EXPECT_TRUE(ui::CurrentBackendName() == "terminal" || ui::CurrentBackendName() == "none");
+        EXPECT_THAT(ui::CurrentBackendName(), testing::AnyOf("terminal", "none"));
         // A display that cannot be opened is found out without the toolkit, in a fresh process.
         EXPECT_EXIT(
             {

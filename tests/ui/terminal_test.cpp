@@ -16,6 +16,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/service.h"
 #include "tests/support/pty_screen.h"
+#include "tests/support/run_command.h"
 #include "tests/ui/freed_memory_watch.h"
 #include "tests/ui/test_dialogs.h"
 
@@ -108,7 +109,7 @@ TEST(TerminalBackend, AMessageBoxShowsItsIconAsASymbol) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(master);
         EXPECT_TRUE(asked) << screen;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+        EXPECT_EQ(testing_support::ExitCode(status), 0) << screen;
         EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
     }
 }
@@ -127,7 +128,7 @@ TEST(TerminalBackend, ASignalThatEndsTheProcessRestoresTheTerminal) {
     close(master);
 
     ASSERT_TRUE(shown) << screen;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(testing_support::ExitCode(status), 128 + SIGTERM);
     EXPECT_TRUE((mode.c_lflag & ECHO) && (mode.c_lflag & ICANON)) << "the terminal was left raw";
 }
 
@@ -171,7 +172,7 @@ TEST(TerminalBackend, ASignalThatTheProcessSurvivesLeavesThePinUnechoed) {
         close(master);
 
         EXPECT_TRUE(typed) << c.name << "\n" << screen;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status << "\n" << screen;
+        EXPECT_EQ(testing_support::ExitCode(status), 0) << c.name << "\n" << screen;
         EXPECT_EQ(screen.find("1234"), std::string::npos) << c.name << ": the PIN was echoed\n" << screen;
     }
 }

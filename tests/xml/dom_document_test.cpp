@@ -65,6 +65,7 @@ TEST_F(DomDocument, LargeAndDeepDocumentsLoad) {
     for (const auto& c : cases) {
         com::ComPtr<IXMLDOMDocument> doc = NewDocument();
         ASSERT_TRUE(Load(doc.get(), c.text)) << c.name;
+        // Compared whole, not with EXPECT_EQ: the texts run to megabytes, too long to print.
         EXPECT_TRUE(Xml(doc.get()) == c.text) << c.name << ": serialization differs";
     }
 }

@@ -1,7 +1,6 @@
 // Documents that try to read files or exhaust memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "platform/com_services/com_ptr.h"
 
+#include "tests/support/run_command.h"
 #include "tests/xml/dom_fixture.h"
 
 namespace {
@@ -60,10 +60,7 @@ int LoadInBoundedChild(IXMLDOMDocument* doc, const std::string& text) {
         if (FAILED(doc->loadXML(bstr.get(), &ok))) _exit(2);
         _exit(ok == VARIANT_TRUE ? 1 : 0);
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::WaitExit(child);
 }
 
 TEST_F(DomHostile, NothingOutsideTheTextIsRead) {

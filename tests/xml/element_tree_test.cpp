@@ -71,9 +71,9 @@ TEST_P(RootOnly, GivesWhatTheTreeGives) {
         ASSERT_EQ(rootOnly.has_value(), c.scan == xmldom::RootScan::kAccepted);
     }
     if (!rootOnly) return;
-    EXPECT_TRUE(rootOnly->name == fromTree->name);
-    EXPECT_TRUE(rootOnly->namespaceUri == fromTree->namespaceUri);
-    EXPECT_TRUE(rootOnly->attributes == fromTree->attributes);
+    EXPECT_EQ(rootOnly->name, fromTree->name);
+    EXPECT_EQ(rootOnly->namespaceUri, fromTree->namespaceUri);
+    EXPECT_EQ(rootOnly->attributes, fromTree->attributes);
     EXPECT_TRUE(rootOnly->children.empty());
 }
 
@@ -89,9 +89,9 @@ TEST(RootOnlyValues, ReferencesAreResolvedAndBlanksNormalised) {
     const auto root = xmldom::ReadElementTree(u"<a Id=\"a&amp;b&#38;c\" n=\" x\ty\n\" z=\"&amp;#38;\"/>", 0);
     ASSERT_TRUE(root.has_value());
     ASSERT_NE(root->Attribute(u"Id"), nullptr);
-    EXPECT_TRUE(*root->Attribute(u"Id") == u"a&b&c");
-    EXPECT_TRUE(*root->Attribute(u"n") == u" x y ");
-    EXPECT_TRUE(*root->Attribute(u"z") == u"&#38;");
+    EXPECT_EQ(*root->Attribute(u"Id"), u"a&b&c");
+    EXPECT_EQ(*root->Attribute(u"n"), u" x y ");
+    EXPECT_EQ(*root->Attribute(u"z"), u"&#38;");
 }
 
 }  // namespace
