@@ -54,7 +54,7 @@ protected:
         ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgID(u"Base64Lib.Base64", &clsid), S_OK);
+        ASSERT_EQ(CLSIDFromProgID(text::FromUtf8(base64lib::kProgId).c_str(), &clsid), S_OK);
         ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, MakeGuid(base64lib::kIid),
                                    object.put_void()),
                   S_OK);
@@ -217,15 +217,16 @@ TEST(Base64LibModule, RegistrationRoundTripAndUnloading) {
     testing_support::ScopedPrefix prefix;
     ASSERT_NE(Module(), nullptr) << loader::LastError();
     const std::string classKey = std::string("CLSID\\") + base64lib::kClsid;
+    const std::string progIdKey = base64lib::kProgId;
     ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
-    EXPECT_EQ(ClassesString("Base64Lib.Base64\\CLSID", nullptr), base64lib::kClsid);
-    EXPECT_EQ(ClassesString(classKey + "\\ProgID", nullptr), "Base64Lib.Base64");
+    EXPECT_EQ(ClassesString(progIdKey + "\\CLSID", nullptr), base64lib::kClsid);
+    EXPECT_EQ(ClassesString(classKey + "\\ProgID", nullptr), base64lib::kProgId);
     EXPECT_EQ(ClassesString(classKey + "\\InprocServer32", nullptr),
               std::filesystem::canonical(kModule).string());
     EXPECT_EQ(ClassesString(classKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
 
     ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
-    EXPECT_EQ(ClassesString("Base64Lib.Base64\\CLSID", nullptr), "(missing)");
+    EXPECT_EQ(ClassesString(progIdKey + "\\CLSID", nullptr), "(missing)");
     EXPECT_EQ(ClassesString(classKey, nullptr), "(missing)");
     EXPECT_EQ(CallExport("DllUnregisterServer"), S_OK);  // missing counts as removed
 

@@ -14,12 +14,12 @@
 #include "platform/loader/loader.h"
 #include "platform/registry/helpers.h"
 #include "platform/ui/service.h"
+#include "signing/identities.h"
 
 namespace {
 
 using Feed = void (*)(const std::uint8_t*, std::size_t);
 
-const CLSID kSigningClsid = MakeGuid("{97385D32-8FC9-4930-9F33-17CD1CC91BDC}");
 constexpr DISPID kSigning = 1, kGetCertificate = 2, kOpenSession = 3, kCloseSession = 4, kGetErrorCode = 5;
 
 Feed g_feed = nullptr;
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Check(signing != nullptr, "load Signing.so");
     auto getClassObject = loader::Lookup<PFN_DllGetClassObject>(signing, "DllGetClassObject");
     com::ComPtr<IClassFactory> factory;
-    Check(SUCCEEDED(getClassObject(kSigningClsid, IID_IClassFactory, factory.put_void())), "class object");
+    Check(SUCCEEDED(getClassObject(signing_ids::kControlClsid, IID_IClassFactory, factory.put_void())), "class object");
     Check(SUCCEEDED(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&g_control))),
           "control");
     return 0;

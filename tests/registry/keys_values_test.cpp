@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "signing/identities.h"
 #include "tests/registry/registry_helpers.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,21 +95,21 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
 }
 
 TEST_F(RegistryTest, ClassesRootIsSoftwareClassesOfLocalMachine) {
-    const char* clsid = "CLSID\\{97385D32-8FC9-4930-9F33-17CD1CC91BDC}\\InprocServer32";
+    const std::string clsid = "CLSID\\" + GuidToString(signing_ids::kControlClsid) + "\\InprocServer32";
     // HKCR reads as an (empty) key even before SOFTWARE\Classes exists.
     std::string bytes;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, Read(HKEY_CLASSES_ROOT, "x", &bytes));
     EXPECT_THAT(SubkeyNames(HKEY_CLASSES_ROOT), ElementsAre());
 
     Key key;
-    ASSERT_EQ(ERROR_SUCCESS, Create(HKEY_CLASSES_ROOT, clsid, &key));
+    ASSERT_EQ(ERROR_SUCCESS, Create(HKEY_CLASSES_ROOT, clsid.c_str(), &key));
     ASSERT_EQ(ERROR_SUCCESS, SetString(key.get(), nullptr, "/lib/Signing.so"));
     ASSERT_EQ(ERROR_SUCCESS, SetString(key.get(), "ThreadingModel", "Apartment"));
 
     const std::string viaMachine = std::string("SOFTWARE\\Classes\\") + clsid;
     EXPECT_EQ("/lib/Signing.so", ReadString(HKEY_LOCAL_MACHINE, viaMachine.c_str(), ""));
     EXPECT_EQ("/lib/Signing.so", ReadString(HKEY_LOCAL_MACHINE, viaMachine.c_str(), nullptr));
-    EXPECT_EQ("Apartment", ReadString(HKEY_CLASSES_ROOT, clsid, "ThreadingModel"));
+    EXPECT_EQ("Apartment", ReadString(HKEY_CLASSES_ROOT, clsid.c_str(), "ThreadingModel"));
     // A default value that was never set is missing, not empty.
     EXPECT_EQ("<error 2>", ReadString(HKEY_CLASSES_ROOT, "CLSID", nullptr));
 }

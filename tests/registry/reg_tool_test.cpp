@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "signing/identities.h"
 #include "tests/registry/registry_helpers.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,20 +100,19 @@ TEST_F(RegToolTest, AddThenQueryShowsTheUsualLayout) {
 }
 
 TEST_F(RegToolTest, ClassesRootPathsAndRecursiveQuery) {
-    const std::string clsid = "HKEY_CLASSES_ROOT\\CLSID\\{97385D32-8FC9-4930-9F33-17CD1CC91BDC}";
-    ASSERT_EQ(0, Reg({"add", clsid + "\\InprocServer32", "/v", "ThreadingModel", "/d", "Apartment"}).status);
+    const std::string clsid = "CLSID\\" + GuidToString(signing_ids::kControlClsid);
+    ASSERT_EQ(0, Reg({"add", "HKEY_CLASSES_ROOT\\" + clsid + "\\InprocServer32", "/v", "ThreadingModel", "/d",
+                      "Apartment"}).status);
     EXPECT_EQ("Apartment",
-              ReadString(HKEY_LOCAL_MACHINE,
-                         "SOFTWARE\\Classes\\CLSID\\{97385D32-8FC9-4930-9F33-17CD1CC91BDC}\\InprocServer32",
+              ReadString(HKEY_LOCAL_MACHINE, ("SOFTWARE\\Classes\\" + clsid + "\\InprocServer32").c_str(),
                          "ThreadingModel"));
     const Result r = Reg({"query", "HKCR\\CLSID", "/s"});
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_EQ(
-        "\nHKEY_CLASSES_ROOT\\CLSID\n"
-        "\nHKEY_CLASSES_ROOT\\CLSID\\{97385D32-8FC9-4930-9F33-17CD1CC91BDC}\n"
-        "\nHKEY_CLASSES_ROOT\\CLSID\\{97385D32-8FC9-4930-9F33-17CD1CC91BDC}\\InprocServer32\n"
-        "    ThreadingModel    REG_SZ    Apartment\n",
-        r.out);
+    EXPECT_EQ("\nHKEY_CLASSES_ROOT\\CLSID\n"
+              "\nHKEY_CLASSES_ROOT\\" + clsid + "\n"
+              "\nHKEY_CLASSES_ROOT\\" + clsid + "\\InprocServer32\n"
+              "    ThreadingModel    REG_SZ    Apartment\n",
+              r.out);
 }
 
 TEST_F(RegToolTest, FailuresExitOneWithOneErrorLine) {

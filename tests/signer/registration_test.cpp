@@ -6,6 +6,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/xml/dom_interfaces.h"
+#include "signer/identities.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,9 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = testing_support;
 
-const std::string kClsid = "{6A64B17F-E037-4EB0-AEB8-BE64DE3D2DAE}";
-const std::string kIid = "{36874ADA-0086-4198-9B19-508383382DB7}";
-const std::string kLibId = "{3C0AFC1F-86DE-4350-AB5B-91621BD1D449}";
+const std::string kClsid = GuidToString(signer_ids::kClassClsid);
+const std::string kIid = GuidToString(signer_ids::kInterfaceIid);
+const std::string kLibId = GuidToString(signer_ids::kTypeLibId);
+const std::string kProgId = signer_ids::kProgId;
 
 std::string Tool(const std::string& name) { return ts::ShellQuote(std::string(CS_BUILD_DIR) + "/bin/" + name); }
 
@@ -38,10 +41,10 @@ TEST(SignerRegistration, RegsvrThenAHostProcessThenRegsvrUndo) {
     ts::RunOrThrow(Tool("regsvr") + " " + quoted + " " + ts::ShellQuote(std::string(CS_BUILD_DIR) + "/lib/xmldom.so"));
     const std::string dump = ClassesRoot();
     for (const std::string& expected : {
-             "HKEY_CLASSES_ROOT\\signer.clsXMLsigning\\CLSID\n    (Default)    REG_SZ    " + kClsid + "\n",
+             "HKEY_CLASSES_ROOT\\" + kProgId + "\\CLSID\n    (Default)    REG_SZ    " + kClsid + "\n",
              "HKEY_CLASSES_ROOT\\CLSID\\" + kClsid + "\\InprocServer32\n    (Default)    REG_SZ    " +
                  module.string() + "\n    ThreadingModel    REG_SZ    Apartment\n",
-             "HKEY_CLASSES_ROOT\\CLSID\\" + kClsid + "\\ProgID\n    (Default)    REG_SZ    signer.clsXMLsigning\n",
+             "HKEY_CLASSES_ROOT\\CLSID\\" + kClsid + "\\ProgID\n    (Default)    REG_SZ    " + kProgId + "\n",
              "HKEY_CLASSES_ROOT\\CLSID\\" + kClsid + "\\TypeLib\n    (Default)    REG_SZ    " + kLibId + "\n",
              "HKEY_CLASSES_ROOT\\TypeLib\\" + kLibId + "\\1.0\n    (Default)    REG_SZ    signer\n",
              "HKEY_CLASSES_ROOT\\TypeLib\\" + kLibId + "\\1.0\\0\\win32\n    (Default)    REG_SZ    " + module.string() +
@@ -54,16 +57,16 @@ TEST(SignerRegistration, RegsvrThenAHostProcessThenRegsvrUndo) {
     }
 
     const ts::CommandResult host = ts::RunCommand(
-        Tool("comcall") + " signer.clsXMLsigning 'SetTRaceFlag(False)' 'XMLSign(\"<doc\", \"SMARTCARD\")' getErrorCode");
+        Tool("comcall") + " " + kProgId + " 'SetTRaceFlag(False)' 'XMLSign(\"<doc\", \"SMARTCARD\")' getErrorCode");
     EXPECT_EQ(host.out, "SetTRaceFlag = True\nXMLSign = \"\"\ngetErrorCode = 900\n");
     EXPECT_EQ(host.status, 0);
     EXPECT_TRUE(fs::exists(folder.path() / "SignerTrace.txt")) << "the trace log goes next to the registered module";
 
     ts::RunOrThrow(Tool("regsvr") + " /u " + quoted);
     const std::string after = Lower(ClassesRoot());
-    for (const std::string& gone : {kClsid, kIid, kLibId, std::string("signer.clsXMLsigning")})
+    for (const std::string& gone : {kClsid, kIid, kLibId, kProgId})
         EXPECT_EQ(after.find(Lower(gone)), std::string::npos) << gone << " is still registered:\n" << after;
-    EXPECT_NE(after.find("{2933bf90-7b36-11d2-b20e-00c04f983e60}"), std::string::npos) << "other classes stay";
+    EXPECT_NE(after.find(Lower(kDomDocumentClsid)), std::string::npos) << "other classes stay";
 }
 
 }  // namespace

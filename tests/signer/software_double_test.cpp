@@ -7,6 +7,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "components/base64lib/base64_interface.h"
+#include "components/commondialog/commondialog_interface.h"
 #include "components/keyfilesigner/keyfilesigner_interface.h"
 #include "platform/com/hresult_text.h"
 #include "platform/loader/loader.h"
@@ -187,9 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](FakeSigner&, const fs::path&) { Unregister(keyfilesigner::kClsid); },
                    com::DescribeHResult(REGDB_E_CLASSNOTREG) + " (", true, false},
         FailureRow{"Base64LibNotRegistered",
-                   [](FakeSigner&, const fs::path&) {
-                       Unregister("{28656ABB-8E12-11D2-950F-000000000000}");
-                   },
+                   [](FakeSigner&, const fs::path&) { Unregister(base64lib::kClsid); },
                    com::DescribeHResult(REGDB_E_CLASSNOTREG) + " (", false, true},
         // Whatever put them there, files that do not hold the signature asked for are not handed on.
         FailureRow{"SignatureFilesNotOfTheDataAskedFor", [](FakeSigner& s, const fs::path&) { s.forge(1); },
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoftwareDoubleTest, AnOpenFileDialogClassThatIsNotRegisteredEndsTheCallWith909) {
-    Unregister("{75AAFD57-F25C-43B5-8418-A287B60FCD6F}");
+    Unregister(commondialog::kClsid);
     Script({"click cmdBrowse"});
     EXPECT_FALSE(Sign(u"<SignedInfo/>"));
     EXPECT_EQ(signer::glngErrorNumber, 909);

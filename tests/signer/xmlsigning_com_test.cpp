@@ -175,33 +175,33 @@ TEST(SignerTypeLib, TheDualInterfaceAndTheCreatableClass) {
     ASSERT_EQ(LoadTypeLib(text::FromUtf8(testing_support::BuildPath("lib/signer.so")).c_str(), lib.put()), S_OK);
     TLIBATTR* libAttr = nullptr;
     ASSERT_EQ(lib->GetLibAttr(&libAttr), S_OK);
-    EXPECT_EQ(GuidToString(libAttr->guid), "{3C0AFC1F-86DE-4350-AB5B-91621BD1D449}");
+    EXPECT_EQ(GuidToString(libAttr->guid), GuidToString(signer_ids::kTypeLibId));
     EXPECT_EQ(libAttr->wMajorVerNum, 1);
     EXPECT_EQ(libAttr->wMinorVerNum, 0);
     lib->ReleaseTLibAttr(libAttr);
     const struct {
-        const char* guid;
+        GUID guid;
         TYPEKIND kind;
         WORD flags;
         WORD funcs;
     } rows[] = {
-        {"{36874ADA-0086-4198-9B19-508383382DB7}", TKIND_DISPATCH,
+        {signer_ids::kInterfaceIid, TKIND_DISPATCH,
          com::TYPEFLAG_FHIDDEN | com::TYPEFLAG_FDUAL | com::TYPEFLAG_FOLEAUTOMATION | com::TYPEFLAG_FDISPATCHABLE, 3},
-        {"{6A64B17F-E037-4EB0-AEB8-BE64DE3D2DAE}", TKIND_COCLASS, com::TYPEFLAG_FCANCREATE, 0},
+        {signer_ids::kClassClsid, TKIND_COCLASS, com::TYPEFLAG_FCANCREATE, 0},
     };
     for (const auto& r : rows) {
         com::ComPtr<ITypeInfo> info;
-        ASSERT_EQ(lib->GetTypeInfoOfGuid(MakeGuid(r.guid), info.put()), S_OK) << r.guid;
+        ASSERT_EQ(lib->GetTypeInfoOfGuid(r.guid, info.put()), S_OK) << GuidToString(r.guid);
         TYPEATTR* attr = nullptr;
         ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
-        EXPECT_EQ(attr->typekind, r.kind) << r.guid;
-        EXPECT_EQ(attr->wTypeFlags, r.flags) << r.guid;
-        EXPECT_EQ(attr->cFuncs, r.funcs) << r.guid;
+        EXPECT_EQ(attr->typekind, r.kind) << GuidToString(r.guid);
+        EXPECT_EQ(attr->wTypeFlags, r.flags) << GuidToString(r.guid);
+        EXPECT_EQ(attr->cFuncs, r.funcs) << GuidToString(r.guid);
         info->ReleaseTypeAttr(attr);
     }
     // The members by DISPID: name, parameter count and result type.
     com::ComPtr<ITypeInfo> iface;
-    ASSERT_EQ(lib->GetTypeInfoOfGuid(MakeGuid("{36874ADA-0086-4198-9B19-508383382DB7}"), iface.put()), S_OK);
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(signer_ids::kInterfaceIid, iface.put()), S_OK);
     const struct {
         MEMBERID id;
         const char* name;
@@ -236,7 +236,7 @@ TEST(SignerTypeLib, AnObjectGivesTheTypeInformationOfItsInterface) {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     {
         com::ComPtr<IDispatch> object;
-        ASSERT_EQ(CoCreateInstance(MakeGuid("{6A64B17F-E037-4EB0-AEB8-BE64DE3D2DAE}"), nullptr, CLSCTX_INPROC_SERVER,
+        ASSERT_EQ(CoCreateInstance(signer_ids::kClassClsid, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_IDispatch, object.put_void()),
                   S_OK);
         UINT count = 0;
@@ -246,7 +246,7 @@ TEST(SignerTypeLib, AnObjectGivesTheTypeInformationOfItsInterface) {
         ASSERT_EQ(object->GetTypeInfo(0, 0, info.put()), S_OK);
         TYPEATTR* attr = nullptr;
         ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
-        EXPECT_EQ(GuidToString(attr->guid), "{36874ADA-0086-4198-9B19-508383382DB7}");
+        EXPECT_EQ(GuidToString(attr->guid), GuidToString(signer_ids::kInterfaceIid));
         EXPECT_EQ(attr->cFuncs, 3);
         info->ReleaseTypeAttr(attr);
         com::ComPtr<ITypeInfo> none;

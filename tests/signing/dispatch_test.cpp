@@ -49,7 +49,7 @@ TEST(DispatchTest, ResultsHaveThePlatformsTypesAndFailuresAreNullNotErrors) {
 TEST(DispatchTest, AFreshProcessReportsStatusZero) {
     // A process of its own, so nothing before has touched the status register.
     EXPECT_EQ(ts::RunOrThrow(std::string(CS_BUILD_DIR) + "/bin/comcall --ui none --module " + ts::SigningModulePath() +
-                             " {97385D32-8FC9-4930-9F33-17CD1CC91BDC} getErrorCode"),
+                             " " + GuidToString(signing_ids::kControlClsid) + " getErrorCode"),
               "getErrorCode = \"0\"\n");
 }
 

@@ -14,12 +14,13 @@ namespace {
 
 constexpr HRESULT kTypeLibFailed = static_cast<HRESULT>(0x80040200u);
 
-const std::string kControlKey = "CLSID\\{97385D32-8FC9-4930-9F33-17CD1CC91BDC}";
-const std::string kPageKey = "CLSID\\{1CD2EE44-002A-48ED-B665-E8DACD547A5D}";
-const std::string kProgIdKey = "SIGNING.SigningCtrl.1";
-const std::string kLibKey = "TypeLib\\{8CC0627E-0EFD-46EA-8049-6EA94E246857}";
-const std::string kDispatchKey = "Interface\\{4363F100-7913-43C0-B841-2C72C1B4D783}";
-const std::string kEventsKey = "Interface\\{4F8A5F53-BADD-47F9-8588-07BDAD4B256B}";
+const std::string kControlKey = "CLSID\\" + GuidToString(signing_ids::kControlClsid);
+const std::string kPageKey = "CLSID\\" + GuidToString(signing_ids::kPropPageClsid);
+const std::string kProgIdKey = signing_ids::kControlProgId;
+const std::string kLibId = GuidToString(signing_ids::kTypeLibId);
+const std::string kLibKey = "TypeLib\\" + kLibId;
+const std::string kDispatchKey = "Interface\\" + GuidToString(signing_ids::kDispatchIid);
+const std::string kEventsKey = "Interface\\" + GuidToString(signing_ids::kEventsIid);
 
 struct Entry {
     std::string key;
@@ -39,16 +40,16 @@ TEST_F(RegistrationTest, WritesEveryEntryOfTheControlPageAndTypeLibrary) {
     ASSERT_EQ(module_.Register(), S_OK);
     const Entry entries[] = {
         {kProgIdKey, nullptr, "Signing Control"},
-        {kProgIdKey + "\\CLSID", nullptr, "{97385D32-8FC9-4930-9F33-17CD1CC91BDC}"},
+        {kProgIdKey + "\\CLSID", nullptr, GuidToString(signing_ids::kControlClsid)},
         {kControlKey, nullptr, "Signing Control"},
-        {kControlKey + "\\ProgID", nullptr, "SIGNING.SigningCtrl.1"},
+        {kControlKey + "\\ProgID", nullptr, kProgIdKey},
         {kControlKey + "\\InprocServer32", nullptr, "<path>"},
         {kControlKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
         {kControlKey + "\\ToolboxBitmap32", nullptr, "<path>, 1"},
         {kControlKey + "\\MiscStatus", nullptr, "0"},
         {kControlKey + "\\MiscStatus\\1", nullptr, "131473"},
         {kControlKey + "\\Control", nullptr, ""},
-        {kControlKey + "\\TypeLib", nullptr, "{8CC0627E-0EFD-46EA-8049-6EA94E246857}"},
+        {kControlKey + "\\TypeLib", nullptr, kLibId},
         {kControlKey + "\\Version", nullptr, "1.0"},
         {kPageKey, nullptr, "Signing Property Page"},
         {kPageKey + "\\InprocServer32", nullptr, "<path>"},
@@ -57,7 +58,7 @@ TEST_F(RegistrationTest, WritesEveryEntryOfTheControlPageAndTypeLibrary) {
         {kLibKey + "\\1.0\\FLAGS", nullptr, "2"},
         {kLibKey + "\\1.0\\HELPDIR", nullptr, ""},
         {kDispatchKey, nullptr, "_DSigning"},
-        {kDispatchKey + "\\TypeLib", nullptr, "{8CC0627E-0EFD-46EA-8049-6EA94E246857}"},
+        {kDispatchKey + "\\TypeLib", nullptr, kLibId},
         {kDispatchKey + "\\TypeLib", "Version", "1.0"},
         {kEventsKey, nullptr, "_DSigningEvents"},
     };
@@ -68,7 +69,7 @@ TEST_F(RegistrationTest, WritesEveryEntryOfTheControlPageAndTypeLibrary) {
     // What must not be there.
     EXPECT_FALSE(ReadClassesRoot(kPageKey + "\\InprocServer32", "ThreadingModel"));
     EXPECT_FALSE(ClassesRootKeyExists(kPageKey + "\\ProgID"));
-    EXPECT_FALSE(ClassesRootKeyExists("SIGNING.SigningPropPage.1"));
+    EXPECT_FALSE(ClassesRootKeyExists(signing_ids::kPropPageProgId));
     EXPECT_FALSE(ClassesRootKeyExists(kControlKey + "\\Insertable"));
     // The control class key holds exactly the subkeys above.
     const RegistryDump control = DumpClassesRoot(kControlKey);
@@ -143,7 +144,7 @@ TEST_F(RegistrationTest, RegsvrThenCreationByProgIdThenRegsvrUndo) {
     const std::string out = prefix_.dir().str() + "/out.txt";
     ASSERT_EQ(std::system((bin + "regsvr " + module_.path() + " >/dev/null").c_str()), 0);
     EXPECT_EQ(ReadClassesRoot(kControlKey + "\\MiscStatus\\1"), "131473");
-    ASSERT_EQ(std::system((bin + "comcall --ui none SIGNING.SigningCtrl.1 getErrorCode >" + out).c_str()), 0);
+    ASSERT_EQ(std::system((bin + "comcall --ui none " + kProgIdKey + " getErrorCode >" + out).c_str()), 0);
     EXPECT_EQ(ReadFile(out), "getErrorCode = \"0\"\n");
     ASSERT_EQ(std::system((bin + "regsvr /u " + module_.path() + " >/dev/null").c_str()), 0);
     EXPECT_FALSE(ClassesRootKeyExists(kControlKey));

@@ -231,7 +231,7 @@ TEST(SessionDefaultModuleTest, WithoutTheKeyTheDefaultNameIsLoadedThroughTheSear
     ts::TempDir libraryDir;
     std::filesystem::copy_file(ts::MockModulePath(), libraryDir.path() / "pk2priv.dll");
     const std::string host = std::string(CS_BUILD_DIR) + "/bin/comcall --ui none --module " + ts::SigningModulePath() +
-                             " {97385D32-8FC9-4930-9F33-17CD1CC91BDC} openSession getErrorCode";
+                             " " + GuidToString(signing_ids::kControlClsid) + " openSession getErrorCode";
     // The token answered, and the PIN dialog could not be shown: no message box came first.
     EXPECT_EQ(ts::RunOrThrow("LD_LIBRARY_PATH=" + libraryDir.str() + " " + host),
               "openSession = False\ngetErrorCode = \"444\"\n");

@@ -11,12 +11,10 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/framework/module_resources.h"
 #include "platform/loader/loader.h"
+#include "signing/identities.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
-
-// The control's class as hosts know it, written here independently of the module's own constant.
-inline const CLSID kControlClsid = MakeGuid("{97385D32-8FC9-4930-9F33-17CD1CC91BDC}");
 
 class SigningModule {
 public:

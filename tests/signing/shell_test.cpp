@@ -19,7 +19,6 @@
 namespace testing_support {
 namespace {
 
-const CLSID kPageClsid = MakeGuid("{1CD2EE44-002A-48ED-B665-E8DACD547A5D}");
 constexpr DWORD kVersion = 0x00010000;
 
 using framework::Pixel;
@@ -44,7 +43,7 @@ class DrawingTest : public ShellTest, public ::testing::WithParamInterface<Bound
 
 TEST_P(DrawingTest, WhiteFillAndAnEllipseTouchingTheBoundsAndNothingElse) {
     const RECT b = GetParam().bounds;
-    com::ComPtr<IViewObject> view = module_.Create<IViewObject>(kControlClsid, IID_IViewObject);
+    com::ComPtr<IViewObject> view = module_.Create<IViewObject>(signing_ids::kControlClsid, IID_IViewObject);
     ASSERT_TRUE(view);
     framework::RasterTarget target(64, 40, kBackground);
     CDC dc(target);
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, DrawingTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, EmptyBoundsDrawWithoutErrorAndChangeNoPixel) {
-    com::ComPtr<IViewObject> view = module_.Create<IViewObject>(kControlClsid, IID_IViewObject);
+    com::ComPtr<IViewObject> view = module_.Create<IViewObject>(signing_ids::kControlClsid, IID_IViewObject);
     ASSERT_TRUE(view);
     for (const RECT b : {RECT{5, 5, 5, 5}, RECT{5, 5, 20, 5}, RECT{5, 5, 5, 20}, RECT{0, 0, 0, 0}}) {
         framework::RasterTarget target(30, 30, kBackground);
@@ -97,7 +96,7 @@ TEST_F(ShellTest, EmptyBoundsDrawWithoutErrorAndChangeNoPixel) {
 }
 
 TEST_F(ShellTest, DrawsWithTheContextsCurrentPenAndBrushAndSelectsNothing) {
-    com::ComPtr<IViewObject> view = module_.Create<IViewObject>(kControlClsid, IID_IViewObject);
+    com::ComPtr<IViewObject> view = module_.Create<IViewObject>(signing_ids::kControlClsid, IID_IViewObject);
     ASSERT_TRUE(view);
     framework::RecordingTarget target;
     CDC dc(target);
@@ -125,7 +124,7 @@ TEST_F(ShellTest, DrawsWithTheContextsCurrentPenAndBrushAndSelectsNothing) {
 COleControl* ControlOf(IUnknown* unknown) { return dynamic_cast<COleControl*>(framework::CmdTargetOf(unknown)); }
 
 TEST_F(ShellTest, SaveThenLoadKeepsTheVersion) {
-    com::ComPtr<IPersistPropertyBag> saved = module_.Create<IPersistPropertyBag>(kControlClsid, IID_IPersistPropertyBag);
+    com::ComPtr<IPersistPropertyBag> saved = module_.Create<IPersistPropertyBag>(signing_ids::kControlClsid, IID_IPersistPropertyBag);
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->InitNew(), S_OK);
     com::ComPtr<framework::PropertyBag> bag(new framework::PropertyBag);
@@ -135,7 +134,7 @@ TEST_F(ShellTest, SaveThenLoadKeepsTheVersion) {
     EXPECT_EQ(static_cast<DWORD>(value), kVersion);
     for (const char* item : {"_ExtentX", "_ExtentY", "_StockProps"}) EXPECT_TRUE(bag->Has(item)) << item;
 
-    com::ComPtr<IPersistPropertyBag> loaded = module_.Create<IPersistPropertyBag>(kControlClsid, IID_IPersistPropertyBag);
+    com::ComPtr<IPersistPropertyBag> loaded = module_.Create<IPersistPropertyBag>(signing_ids::kControlClsid, IID_IPersistPropertyBag);
     ASSERT_EQ(loaded->Load(bag.get(), nullptr), S_OK);
     EXPECT_EQ(ControlOf(loaded.get())->GetLoadedVersion(), kVersion);
 }
@@ -157,7 +156,7 @@ TEST_F(ShellTest, LoadingWithoutAVersionGivesTheCurrentOneAndOlderDataIsSavedAsC
             v.lVal = *c.stored;
             ASSERT_EQ(bag->Write(u"_Version", &v), S_OK);
         }
-        com::ComPtr<IPersistPropertyBag> control = module_.Create<IPersistPropertyBag>(kControlClsid, IID_IPersistPropertyBag);
+        com::ComPtr<IPersistPropertyBag> control = module_.Create<IPersistPropertyBag>(signing_ids::kControlClsid, IID_IPersistPropertyBag);
         ASSERT_EQ(control->Load(bag.get(), nullptr), S_OK);
         EXPECT_EQ(ControlOf(control.get())->GetLoadedVersion(), c.loaded);
         com::ComPtr<framework::PropertyBag> again(new framework::PropertyBag);
@@ -173,7 +172,7 @@ TEST_F(ShellTest, LoadingWithoutAVersionGivesTheCurrentOneAndOlderDataIsSavedAsC
 TEST_F(ShellTest, AboutBoxShowsDialogOneAndReturnsOnOkOrTheCloseBox) {
     for (const char* answer : {"click OK", "close"}) {
         UiScript script({answer});
-        com::ComPtr<IDispatch> control = module_.Create<IDispatch>(kControlClsid, IID_IDispatch);
+        com::ComPtr<IDispatch> control = module_.Create<IDispatch>(signing_ids::kControlClsid, IID_IDispatch);
         DISPPARAMS none{nullptr, nullptr, 0, 0};
         ASSERT_EQ(control->Invoke(DISPID_ABOUTBOX, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
         EXPECT_EQ(script.Shown("dialog 1 caption=\"About Signing Control\"").size(), 1u) << answer;
@@ -191,14 +190,14 @@ TEST_F(ShellTest, AboutBoxShowsDialogOneAndReturnsOnOkOrTheCloseBox) {
 TEST_F(ShellTest, PropertiesVerbShowsTheFrameWithTheGeneralPage) {
     for (LONG verb : {LONG{1}, OLEIVERB_PROPERTIES}) {
         UiScript script({"click OK"});
-        com::ComPtr<IOleObject> control = module_.Create<IOleObject>(kControlClsid, IID_IOleObject);
+        com::ComPtr<IOleObject> control = module_.Create<IOleObject>(signing_ids::kControlClsid, IID_IOleObject);
         ASSERT_EQ(control->DoVerb(verb, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
         const auto shown = script.Shown("dialog PropertyFrame caption=\"Signing Control Properties\"");
         ASSERT_EQ(shown.size(), 1u) << verb;
         EXPECT_NE(shown[0].find("answer=ok"), std::string::npos);
     }
     // The frame's tabs and page, from the module's page object.
-    com::ComPtr<IUnknown> page = module_.Create<IUnknown>(kPageClsid, IID_IUnknown);
+    com::ComPtr<IUnknown> page = module_.Create<IUnknown>(signing_ids::kPropPageClsid, IID_IUnknown);
     auto* pageObject = dynamic_cast<COlePropertyPage*>(framework::CmdTargetOf(page.get()));
     ASSERT_NE(pageObject, nullptr);
     EXPECT_STREQ(pageObject->GetRuntimeClass()->m_lpszClassName, "CSigningPropPage");
@@ -249,7 +248,7 @@ public:
 TEST_F(ShellTest, PropertiesVerbAsksTheContainerFirst) {
     UiScript script({});
     SiteWithFrame site;
-    com::ComPtr<IOleObject> control = module_.Create<IOleObject>(kControlClsid, IID_IOleObject);
+    com::ComPtr<IOleObject> control = module_.Create<IOleObject>(signing_ids::kControlClsid, IID_IOleObject);
     ASSERT_EQ(control->SetClientSite(&site), S_OK);
     ASSERT_EQ(control->DoVerb(1, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
     EXPECT_EQ(site.framesShown, 1);
@@ -260,12 +259,12 @@ TEST_F(ShellTest, PropertiesVerbAsksTheContainerFirst) {
 // ---- identities, resources, class objects ----
 
 TEST_F(ShellTest, ControlIdentitiesThroughIOleObject) {
-    com::ComPtr<IOleObject> control = module_.Create<IOleObject>(kControlClsid, IID_IOleObject);
+    com::ComPtr<IOleObject> control = module_.Create<IOleObject>(signing_ids::kControlClsid, IID_IOleObject);
     ASSERT_TRUE(control);
     CLSID clsid{};
     DWORD misc = 0;
     ASSERT_EQ(control->GetUserClassID(&clsid), S_OK);
-    EXPECT_EQ(GuidToString(clsid), GuidToString(kControlClsid));
+    EXPECT_EQ(GuidToString(clsid), GuidToString(signing_ids::kControlClsid));
     ASSERT_EQ(control->GetMiscStatus(DVASPECT_CONTENT, &misc), S_OK);
     EXPECT_EQ(misc, 0x00020191u);
     EXPECT_EQ(ControlOf(control.get())->GetRuntimeClass()->m_lpszClassName, std::string("CSigningCtrl"));
@@ -313,12 +312,12 @@ TEST_F(ShellTest, ClassObjectsAndUnloading) {
               CLASS_E_CLASSNOTAVAILABLE);
     ASSERT_EQ(module_.CanUnloadNow(), S_OK);
     {
-        com::ComPtr<IUnknown> page = module_.Create<IUnknown>(kPageClsid, IID_IUnknown);
-        com::ComPtr<IUnknown> control = module_.Create<IUnknown>(kControlClsid, IID_IUnknown);
+        com::ComPtr<IUnknown> page = module_.Create<IUnknown>(signing_ids::kPropPageClsid, IID_IUnknown);
+        com::ComPtr<IUnknown> control = module_.Create<IUnknown>(signing_ids::kControlClsid, IID_IUnknown);
         EXPECT_EQ(module_.CanUnloadNow(), S_FALSE);
     }
     EXPECT_EQ(module_.CanUnloadNow(), S_OK);
-    ASSERT_EQ(module_.GetClassObject(kControlClsid, IID_IClassFactory, factory.put_void()), S_OK);
+    ASSERT_EQ(module_.GetClassObject(signing_ids::kControlClsid, IID_IClassFactory, factory.put_void()), S_OK);
     ASSERT_EQ(factory->LockServer(TRUE), S_OK);
     EXPECT_EQ(module_.CanUnloadNow(), S_FALSE);
     ASSERT_EQ(factory->LockServer(FALSE), S_OK);

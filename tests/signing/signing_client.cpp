@@ -16,7 +16,7 @@ SigningClient::SigningClient() {
     auto getClassObject = loader::Lookup<PFN_DllGetClassObject>(module, "DllGetClassObject");
     if (getClassObject == nullptr) throw std::runtime_error("Signing.so exports no DllGetClassObject");
     com::ComPtr<IClassFactory> factory;
-    HRESULT hr = getClassObject(kSigningClsid, IID_IClassFactory, factory.put_void());
+    HRESULT hr = getClassObject(signing_ids::kControlClsid, IID_IClassFactory, factory.put_void());
     if (FAILED(hr)) throw std::runtime_error("DllGetClassObject failed");
     hr = factory->CreateInstance(nullptr, IID_IDispatch, control_.put_void());
     if (FAILED(hr)) throw std::runtime_error("CreateInstance failed");

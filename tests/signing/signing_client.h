@@ -9,10 +9,9 @@
 #include "platform/com/interfaces.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/loader/loader.h"
+#include "signing/identities.h"
 
 namespace testing_support {
-
-inline const CLSID kSigningClsid = MakeGuid("{97385D32-8FC9-4930-9F33-17CD1CC91BDC}");
 
 struct CallResult {
     HRESULT hr = S_OK;

@@ -9,10 +9,6 @@
 namespace testing_support {
 namespace {
 
-const GUID kLibId = MakeGuid("{8CC0627E-0EFD-46EA-8049-6EA94E246857}");
-const IID kDispatchIid = MakeGuid("{4363F100-7913-43C0-B841-2C72C1B4D783}");
-const IID kEventsIid = MakeGuid("{4F8A5F53-BADD-47F9-8588-07BDAD4B256B}");
-
 class TypeLibTest : public ShellTest {
 protected:
     com::ComPtr<ITypeLib> Load() {
@@ -45,7 +41,7 @@ TEST_F(TypeLibTest, LibraryAttributesAndHelpStrings) {
     ASSERT_TRUE(lib);
     TLIBATTR* attr = nullptr;
     ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
-    EXPECT_EQ(GuidToString(attr->guid), GuidToString(kLibId));
+    EXPECT_EQ(GuidToString(attr->guid), GuidToString(signing_ids::kTypeLibId));
     EXPECT_EQ(attr->wMajorVerNum, 1);
     EXPECT_EQ(attr->wMinorVerNum, 0);
     EXPECT_EQ(attr->lcid, 0x0409u);
@@ -81,9 +77,9 @@ TEST_F(TypeLibTest, KindsFlagsAndTheCoclassInterfaces) {
         WORD funcs;
     };
     const Row rows[] = {
-        {kDispatchIid, TKIND_DISPATCH, com::TYPEFLAG_FHIDDEN | com::TYPEFLAG_FDISPATCHABLE, 9},
-        {kEventsIid, TKIND_DISPATCH, com::TYPEFLAG_FDISPATCHABLE, 0},
-        {kControlClsid, TKIND_COCLASS, com::TYPEFLAG_FCANCREATE | com::TYPEFLAG_FCONTROL, 0},
+        {signing_ids::kDispatchIid, TKIND_DISPATCH, com::TYPEFLAG_FHIDDEN | com::TYPEFLAG_FDISPATCHABLE, 9},
+        {signing_ids::kEventsIid, TKIND_DISPATCH, com::TYPEFLAG_FDISPATCHABLE, 0},
+        {signing_ids::kControlClsid, TKIND_COCLASS, com::TYPEFLAG_FCANCREATE | com::TYPEFLAG_FCONTROL, 0},
     };
     for (const Row& r : rows) {
         com::ComPtr<ITypeInfo> info = InfoOf(lib.get(), r.guid);
@@ -96,10 +92,10 @@ TEST_F(TypeLibTest, KindsFlagsAndTheCoclassInterfaces) {
         info->ReleaseTypeAttr(attr);
     }
     // The coclass: _DSigning as default, _DSigningEvents as default source.
-    com::ComPtr<ITypeInfo> coclass = InfoOf(lib.get(), kControlClsid);
+    com::ComPtr<ITypeInfo> coclass = InfoOf(lib.get(), signing_ids::kControlClsid);
     const std::pair<GUID, INT> implemented[] = {
-        {kDispatchIid, com::IMPLTYPEFLAG_FDEFAULT},
-        {kEventsIid, com::IMPLTYPEFLAG_FDEFAULT | com::IMPLTYPEFLAG_FSOURCE},
+        {signing_ids::kDispatchIid, com::IMPLTYPEFLAG_FDEFAULT},
+        {signing_ids::kEventsIid, com::IMPLTYPEFLAG_FDEFAULT | com::IMPLTYPEFLAG_FSOURCE},
     };
     for (UINT i = 0; i < 2; ++i) {
         HREFTYPE ref = 0;
@@ -138,8 +134,8 @@ const MemberRow kMembers[] = {
 TEST_F(TypeLibTest, TypeInfoNamesGiveTheDispatchIdsAndTheControlAgrees) {
     com::ComPtr<ITypeLib> lib = Load();
     ASSERT_TRUE(lib);
-    com::ComPtr<ITypeInfo> info = InfoOf(lib.get(), kDispatchIid);
-    com::ComPtr<IDispatch> control = module_.Create<IDispatch>(kControlClsid, IID_IDispatch);
+    com::ComPtr<ITypeInfo> info = InfoOf(lib.get(), signing_ids::kDispatchIid);
+    com::ComPtr<IDispatch> control = module_.Create<IDispatch>(signing_ids::kControlClsid, IID_IDispatch);
     ASSERT_TRUE(info && control);
     for (const MemberRow& m : kMembers) {
         std::u16string name(m.name);
@@ -162,7 +158,7 @@ TEST_F(TypeLibTest, TypeInfoNamesGiveTheDispatchIdsAndTheControlAgrees) {
 TEST_F(TypeLibTest, FunctionDescriptionsAndParameterNames) {
     com::ComPtr<ITypeLib> lib = Load();
     ASSERT_TRUE(lib);
-    com::ComPtr<ITypeInfo> info = InfoOf(lib.get(), kDispatchIid);
+    com::ComPtr<ITypeInfo> info = InfoOf(lib.get(), signing_ids::kDispatchIid);
     for (UINT i = 0; i < std::size(kMembers); ++i) {
         const MemberRow& m = kMembers[i];
         FUNCDESC* f = nullptr;
@@ -186,7 +182,7 @@ TEST_F(TypeLibTest, FunctionDescriptionsAndParameterNames) {
 }
 
 TEST_F(TypeLibTest, TheControlGivesTypeInformationOnlyOnceTheLibraryIsRegistered) {
-    com::ComPtr<IDispatch> control = module_.Create<IDispatch>(kControlClsid, IID_IDispatch);
+    com::ComPtr<IDispatch> control = module_.Create<IDispatch>(signing_ids::kControlClsid, IID_IDispatch);
     ASSERT_TRUE(control);
     UINT count = 0;
     ASSERT_EQ(control->GetTypeInfoCount(&count), S_OK);
@@ -201,7 +197,7 @@ TEST_F(TypeLibTest, TheControlGivesTypeInformationOnlyOnceTheLibraryIsRegistered
     ASSERT_EQ(control->GetTypeInfo(0, 0x040C, info.put()), S_OK);
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
-    EXPECT_EQ(GuidToString(attr->guid), GuidToString(kDispatchIid));
+    EXPECT_EQ(GuidToString(attr->guid), GuidToString(signing_ids::kDispatchIid));
     info->ReleaseTypeAttr(attr);
     EXPECT_EQ(control->GetTypeInfo(1, 0x040C, info.put()), DISP_E_BADINDEX);
 }

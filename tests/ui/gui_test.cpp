@@ -1,6 +1,7 @@
 // The window backend under a virtual X server: windows drawn from the templates (size, colours,
 // the masked field), driven with xdotool as a person would, and kept as screenshots under
 // build/screenshots/ for a person to look at.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -294,7 +295,7 @@ TEST_F(GuiTest, AboutBoxAndPropertyFrame) {
         ts::TakeScreenshot(frame, "property_frame");
         ts::PressKeys(frame, "Escape");
     });
-    com::ComPtr<IDispatch> control = signing.Create<IDispatch>(ts::kSigningClsid, IID_IDispatch);
+    com::ComPtr<IDispatch> control = signing.Create<IDispatch>(signing_ids::kControlClsid, IID_IDispatch);
     ASSERT_TRUE(control);
     DISPPARAMS none{};
     EXPECT_EQ(control->Invoke(-552, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);

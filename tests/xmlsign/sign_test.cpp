@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "signer/identities.h"
 #include "tests/support/built_tree.h"
 #include "tests/support/key_file.h"
 #include "tests/support/run_command.h"
@@ -108,7 +109,7 @@ TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
         bool withDom;
         std::vector<std::string> answers;
         std::string args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"a document that does not parse", SIGNER_MODULE, true, {}, "--keystore FILE",
          "900: the document is not well-formed XML"},
@@ -118,7 +119,7 @@ TEST_F(XmlsignSign, FailuresExplainTheCodeAndLeaveOutUntouched) {
         {"the DOM not registered", copy, false, KeyFileAnswers(), "--keystore FILE --trace",
          "909: a step inside the signer failed; the error log says: \"" /* then the logged line */},
         {"the signer not registered", "", true, KeyFileAnswers(), "--keystore FILE",
-         "cannot create signer.clsXMLsigning"},
+         std::string("cannot create ") + signer_ids::kProgId},
     };
     for (const Case& c : cases) {
         testing_support::ScopedPrefix prefix;
