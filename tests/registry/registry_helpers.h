@@ -1,4 +1,5 @@
-// Small helpers for the registry tests: an owned key handle and one-line reads and writes.
+// Small helpers for the registry tests and the reg tool's: an owned key handle and one-line reads
+// and writes.
 #pragma once
 
 #include <string>
