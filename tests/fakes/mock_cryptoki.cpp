@@ -1,7 +1,8 @@
-// A small scriptable Cryptoki module for tests: it plays a token with configurable slots, PIN,
-// objects and return values, and logs every call it receives with its arguments. It hands out its
-// entry points by name and through C_GetFunctionList; built with MOCK_P11_LIST_ONLY it exports no
-// Cryptoki name but C_GetFunctionList, as p11-kit's proxy does.
+// The core of the scriptable Cryptoki module for tests: it plays a token with configurable slots,
+// PIN, objects and return values, and logs every call it receives with its arguments. It hands out
+// its entry points by name and through C_GetFunctionList. Compiled once and linked into each
+// variant of the module, whose own small source says which entry points the token has
+// (mock_cryptoki_variant.h) and whose version script, where it has one, which names it exports.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -15,13 +16,9 @@
 
 #include "common/cryptoki.h"
 #include "tests/fakes/mock_cryptoki_api.h"
+#include "tests/fakes/mock_cryptoki_variant.h"
 
 #define MOCK_EXPORT extern "C" __attribute__((visibility("default")))
-#ifdef MOCK_P11_LIST_ONLY
-#define MOCK_ENTRY extern "C" __attribute__((visibility("hidden")))
-#else
-#define MOCK_ENTRY MOCK_EXPORT
-#endif
 
 namespace {
 
@@ -86,7 +83,10 @@ bool Scripted(const char* function, CK_RV* rv) {
     return false;
 }
 
-std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
+template <typename T>
+std::string Ptr(T* p) {
+    return p ? "ptr" : "null";
+}
 
 }  // namespace
 
@@ -177,7 +177,7 @@ MOCK_EXPORT void mock_p11_clear_log(void) {
     g_state.log.clear();
 }
 
-MOCK_ENTRY CK_RV C_Initialize(CK_VOID_PTR args) {
+MOCK_EXPORT CK_RV C_Initialize(CK_VOID_PTR args) {
     MOCK_ENTER("C_Initialize", Ptr(args));
     ScriptFromEnvironment();
     if (g_state.initialised) return CKR_CRYPTOKI_ALREADY_INITIALIZED;
@@ -185,7 +185,7 @@ MOCK_ENTRY CK_RV C_Initialize(CK_VOID_PTR args) {
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_Finalize(CK_VOID_PTR reserved) {
+MOCK_EXPORT CK_RV C_Finalize(CK_VOID_PTR reserved) {
     MOCK_ENTER("C_Finalize", Ptr(reserved));
     if (!g_state.initialised) return 0x190;  // CKR_CRYPTOKI_NOT_INITIALIZED
     g_state.initialised = false;
@@ -194,7 +194,7 @@ MOCK_ENTRY CK_RV C_Finalize(CK_VOID_PTR reserved) {
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_GetSlotList(CK_BBOOL present, CK_SLOT_ID* list, CK_ULONG* count) {
+MOCK_EXPORT CK_RV C_GetSlotList(CK_BBOOL present, CK_SLOT_ID* list, CK_ULONG* count) {
     MOCK_ENTER("C_GetSlotList", std::to_string(present) + "," + Ptr(list));
     CK_ULONG available = g_state.slots.size();
     if (list == nullptr && !g_state.slotCounts.empty()) {
@@ -214,16 +214,16 @@ MOCK_ENTRY CK_RV C_GetSlotList(CK_BBOOL present, CK_SLOT_ID* list, CK_ULONG* cou
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_OpenSession(CK_SLOT_ID slot, CK_FLAGS flags, CK_VOID_PTR app, CK_NOTIFY notify,
+MOCK_EXPORT CK_RV C_OpenSession(CK_SLOT_ID slot, CK_FLAGS flags, CK_VOID_PTR app, CK_NOTIFY notify,
                                 CK_SESSION_HANDLE* session) {
     MOCK_ENTER("C_OpenSession", "slot=" + std::to_string(slot) + ",flags=" + std::to_string(flags) +
-                                    ",app=" + Ptr(app) + ",notify=" + Ptr(reinterpret_cast<void*>(notify)));
+                                    ",app=" + Ptr(app) + ",notify=" + Ptr(notify));
     *session = kSession;
     g_state.sessionOpen = true;
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_CloseSession(CK_SESSION_HANDLE session) {
+MOCK_EXPORT CK_RV C_CloseSession(CK_SESSION_HANDLE session) {
     MOCK_ENTER("C_CloseSession", "session=" + std::to_string(session));
     if (session != kSession || !g_state.sessionOpen) return 0xB3;  // CKR_SESSION_HANDLE_INVALID
     g_state.sessionOpen = false;
@@ -231,24 +231,22 @@ MOCK_ENTRY CK_RV C_CloseSession(CK_SESSION_HANDLE session) {
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_Login(CK_SESSION_HANDLE session, CK_USER_TYPE user, CK_UTF8CHAR* pin, CK_ULONG length) {
+MOCK_EXPORT CK_RV C_Login(CK_SESSION_HANDLE session, CK_USER_TYPE user, CK_UTF8CHAR* pin, CK_ULONG length) {
     MOCK_ENTER("C_Login", "session=" + std::to_string(session) + ",user=" + std::to_string(user) +
                               ",pin=" + Hex(pin, length) + ",len=" + std::to_string(length));
-    if (std::string(reinterpret_cast<char*>(pin), length) != g_state.pin) return CKR_PIN_INCORRECT;
+    if (std::string(pin, pin + length) != g_state.pin) return CKR_PIN_INCORRECT;
     g_state.loggedIn = true;
     return CKR_OK;
 }
 
-#ifndef MOCK_P11_WITHOUT_LOGOUT
-MOCK_ENTRY CK_RV C_Logout(CK_SESSION_HANDLE session) {
+MOCK_EXPORT CK_RV C_Logout(CK_SESSION_HANDLE session) {
     MOCK_ENTER("C_Logout", "session=" + std::to_string(session));
     if (!g_state.loggedIn) return CKR_USER_NOT_LOGGED_IN;
     g_state.loggedIn = false;
     return CKR_OK;
 }
-#endif
 
-MOCK_ENTRY CK_RV C_FindObjectsInit(CK_SESSION_HANDLE session, CK_ATTRIBUTE* templ, CK_ULONG count) {
+MOCK_EXPORT CK_RV C_FindObjectsInit(CK_SESSION_HANDLE session, CK_ATTRIBUTE* templ, CK_ULONG count) {
     std::string args = "session=" + std::to_string(session) + ",template=[";
     for (CK_ULONG i = 0; i < count; ++i)
         args += (i ? " " : "") + std::to_string(templ[i].type) + ":" + std::to_string(templ[i].ulValueLen) +
@@ -265,7 +263,7 @@ MOCK_ENTRY CK_RV C_FindObjectsInit(CK_SESSION_HANDLE session, CK_ATTRIBUTE* temp
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_FindObjects(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE* objects, CK_ULONG max,
+MOCK_EXPORT CK_RV C_FindObjects(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE* objects, CK_ULONG max,
                                 CK_ULONG* count) {
     MOCK_ENTER("C_FindObjects", "session=" + std::to_string(session) + ",max=" + std::to_string(max));
     if (!g_state.searching) return 0x91;  // CKR_OPERATION_NOT_INITIALIZED
@@ -282,7 +280,7 @@ MOCK_ENTRY CK_RV C_FindObjects(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE* obje
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_FindObjectsFinal(CK_SESSION_HANDLE session) {
+MOCK_EXPORT CK_RV C_FindObjectsFinal(CK_SESSION_HANDLE session) {
     // The search ends even when a failure is scripted, so a test sees whether it was closed.
     bool wasSearching;
     {
@@ -294,7 +292,7 @@ MOCK_ENTRY CK_RV C_FindObjectsFinal(CK_SESSION_HANDLE session) {
     return wasSearching ? CKR_OK : 0x91;
 }
 
-MOCK_ENTRY CK_RV C_SignInit(CK_SESSION_HANDLE session, CK_MECHANISM* mechanism, CK_OBJECT_HANDLE key) {
+MOCK_EXPORT CK_RV C_SignInit(CK_SESSION_HANDLE session, CK_MECHANISM* mechanism, CK_OBJECT_HANDLE key) {
     MOCK_ENTER("C_SignInit", "session=" + std::to_string(session) + ",mechanism=" +
                                  std::to_string(mechanism->mechanism) + ",param=" + Ptr(mechanism->pParameter) +
                                  ":" + std::to_string(mechanism->ulParameterLen) + ",key=" + std::to_string(key));
@@ -302,7 +300,7 @@ MOCK_ENTRY CK_RV C_SignInit(CK_SESSION_HANDLE session, CK_MECHANISM* mechanism, 
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_Sign(CK_SESSION_HANDLE session, CK_BYTE* data, CK_ULONG length, CK_BYTE* signature,
+MOCK_EXPORT CK_RV C_Sign(CK_SESSION_HANDLE session, CK_BYTE* data, CK_ULONG length, CK_BYTE* signature,
                          CK_ULONG* signatureLength) {
     MOCK_ENTER("C_Sign", "session=" + std::to_string(session) + ",data=" + Hex(data, length) +
                              ",len=" + std::to_string(length) + ",buffer=" + Ptr(signature) +
@@ -320,7 +318,7 @@ MOCK_ENTRY CK_RV C_Sign(CK_SESSION_HANDLE session, CK_BYTE* data, CK_ULONG lengt
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_GetAttributeValue(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE object, CK_ATTRIBUTE* templ,
+MOCK_EXPORT CK_RV C_GetAttributeValue(CK_SESSION_HANDLE session, CK_OBJECT_HANDLE object, CK_ATTRIBUTE* templ,
                                       CK_ULONG count) {
     MOCK_ENTER("C_GetAttributeValue", "session=" + std::to_string(session) + ",object=" + std::to_string(object) +
                                           ",type=" + std::to_string(templ[0].type) + ",value=" +
@@ -357,7 +355,7 @@ bool KnownSlot(CK_SLOT_ID slot) {
 
 }  // namespace
 
-MOCK_ENTRY CK_RV C_GetInfo(CK_INFO* info) {
+MOCK_EXPORT CK_RV C_GetInfo(CK_INFO* info) {
     MOCK_ENTER("C_GetInfo", "");
     if (!g_state.initialised) return 0x190;
     *info = CK_INFO{};
@@ -368,7 +366,7 @@ MOCK_ENTRY CK_RV C_GetInfo(CK_INFO* info) {
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_GetSlotInfo(CK_SLOT_ID slot, CK_SLOT_INFO* info) {
+MOCK_EXPORT CK_RV C_GetSlotInfo(CK_SLOT_ID slot, CK_SLOT_INFO* info) {
     MOCK_ENTER("C_GetSlotInfo", "slot=" + std::to_string(slot));
     if (!KnownSlot(slot)) return 0x3;  // CKR_SLOT_ID_INVALID
     *info = CK_SLOT_INFO{};
@@ -378,7 +376,7 @@ MOCK_ENTRY CK_RV C_GetSlotInfo(CK_SLOT_ID slot, CK_SLOT_INFO* info) {
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_GetTokenInfo(CK_SLOT_ID slot, CK_TOKEN_INFO* info) {
+MOCK_EXPORT CK_RV C_GetTokenInfo(CK_SLOT_ID slot, CK_TOKEN_INFO* info) {
     MOCK_ENTER("C_GetTokenInfo", "slot=" + std::to_string(slot));
     if (!KnownSlot(slot)) return 0x3;
     *info = CK_TOKEN_INFO{};
@@ -390,7 +388,7 @@ MOCK_ENTRY CK_RV C_GetTokenInfo(CK_SLOT_ID slot, CK_TOKEN_INFO* info) {
     return CKR_OK;
 }
 
-MOCK_ENTRY CK_RV C_GetMechanismList(CK_SLOT_ID slot, CK_ULONG* list, CK_ULONG* count) {
+MOCK_EXPORT CK_RV C_GetMechanismList(CK_SLOT_ID slot, CK_ULONG* list, CK_ULONG* count) {
     MOCK_ENTER("C_GetMechanismList", "slot=" + std::to_string(slot) + "," + Ptr(list));
     if (!KnownSlot(slot)) return 0x3;
     if (list != nullptr && *count < g_state.mechanisms.size()) {
@@ -421,9 +419,7 @@ CK_FUNCTION_LIST MakeFunctionList() {
     list.C_OpenSession = C_OpenSession;
     list.C_CloseSession = C_CloseSession;
     list.C_Login = C_Login;
-#ifndef MOCK_P11_WITHOUT_LOGOUT
-    list.C_Logout = C_Logout;
-#endif
+    if (kMockCryptokiVariant.logout) list.C_Logout = C_Logout;
     list.C_GetAttributeValue = C_GetAttributeValue;
     list.C_FindObjectsInit = C_FindObjectsInit;
     list.C_FindObjects = C_FindObjects;
