@@ -83,7 +83,9 @@ protected:
     // scope belongs to the user who runs as nobody.
     void InstallForEveryone() {
         ASSERT_EQ(0, ::chmod(machine_.str().c_str(), 0755));
-        if (fs::exists(registry::HiveFilePath())) ASSERT_EQ(0, ::chmod(registry::HiveFilePath().c_str(), 0644));
+        if (fs::exists(registry::HiveFilePath())) {
+            ASSERT_EQ(0, ::chmod(registry::HiveFilePath().c_str(), 0644));
+        }
         ASSERT_EQ(0, ::chown(user_.str().c_str(), testing_support::kNobody, testing_support::kNobody));
     }
 
