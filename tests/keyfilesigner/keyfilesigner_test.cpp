@@ -17,10 +17,10 @@
 #include "platform/text/codepage.h"
 #include "tests/keyfilesigner/hostile_key_files.h"
 #include "tests/keyfilesigner/key_files.h"
+#include "tests/secret/freed_memory_watch.h"
 #include "tests/support/com_registration.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/freed_memory_watch.h"
 
 namespace {
 
@@ -327,7 +327,7 @@ TEST_F(KeyFileSigner, ThePasswordIsWipedFromEveryBufferItMade) {
     const char utf8[] = {'Z', 'o', '\xC3', '\xAB', ' ', '\xE2', '\x82', '\xAC'};
     for (const char* file : {"nonascii.p12", "current.p12"}) {
         SCOPED_TRACE(file);
-        ui_test::FreedMemoryWatch watch(std::string_view(utf8, sizeof utf8));
+        secret_test::FreedMemoryWatch watch(std::string_view(utf8, sizeof utf8));
         Sign(KeyFile(file), keyfile_test::kNonAsciiPassword);
         EXPECT_EQ(watch.Hits(), 0);
     }

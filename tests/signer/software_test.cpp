@@ -13,9 +13,9 @@
 #include "signer/globals.h"
 #include "tests/keyfilesigner/key_files.h"
 #include "signer/dlgUnlocking.h"
+#include "tests/secret/freed_memory_watch.h"
 #include "tests/signer/software_fixture.h"
 #include "tests/support/run_command.h"
-#include "tests/ui/freed_memory_watch.h"
 
 namespace {
 
@@ -145,11 +145,15 @@ void WriteRaw(const std::string& path, const char* bytes, std::size_t length) {
 // that is cleared, a retry and the dialog's unloading leave no copy of it in freed memory, as
 // UTF-8 or as UTF-16. The password never passes through the test's own heap: openssl reads it
 // from a file, and the script is written from a stack buffer.
+//
+// The password holds a character whose UTF-16 unit has both bytes set (U+0142), so that the
+// little-endian copies this system makes cannot be mistaken for the big-endian one that OpenSSL's
+// key derivation keeps to itself and frees unwiped.
 TEST_F(SoftwareTest, ThePasswordLeavesNoCopyInFreedMemory) {
-    const char utf8[] = "Wm9-x4Lq";
-    char utf16[2 * (sizeof utf8 - 1)];
-    for (std::size_t i = 0; i + 1 < sizeof utf8; ++i) utf16[2 * i] = utf8[i], utf16[2 * i + 1] = 0;
-    const std::string_view needles[] = {std::string_view(utf8, sizeof utf8 - 1), std::string_view(utf16, sizeof utf16)};
+    const char utf8[] = "Wm9-\xC5\x82x4Lq";
+    const char16_t utf16[] = u"Wm9-\u0142x4Lq";
+    const std::string_view needles[] = {std::string_view(utf8, sizeof utf8 - 1),
+                                        std::string_view(reinterpret_cast<const char*>(utf16), sizeof utf16 - 2)};
 
     testing_support::TempDir keys;
     const std::string k = testing_support::ShellQuote(keys.str()) + "/";
@@ -170,11 +174,11 @@ TEST_F(SoftwareTest, ThePasswordLeavesNoCopyInFreedMemory) {
         WriteRaw(fs::path(script_->TranscriptPath()).replace_filename("answers.txt").string(), text,
                  static_cast<std::size_t>(length));
         std::fill(text, text + sizeof text, '\0');
-        ui_test::FreedMemoryWatch watch(needle);
+        secret_test::FreedMemoryWatch watch(needle);
         EXPECT_TRUE(Sign(kSignedInfo));
         signer::UnloadUnlockingDialog();
         ui::ResetFromEnvironment();  // the script goes too
-        EXPECT_EQ(watch.Hits(), 0) << (needle.size() == sizeof utf16 ? "UTF-16" : "UTF-8");
+        EXPECT_EQ(watch.Hits(), 0) << (needle.size() == sizeof utf16 - 2 ? "UTF-16" : "UTF-8");
     }
 }
 

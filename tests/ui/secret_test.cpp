@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "tests/ui/freed_memory_watch.h"
+#include "tests/secret/freed_memory_watch.h"
 #include "tests/ui/test_dialogs.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
 
-using ui_test::FreedMemoryWatch;
+using secret_test::FreedMemoryWatch;
 using ui_test::UiTest;
 
 // Six characters: "type 201 " and the secret fit in a string's own storage, the case where a

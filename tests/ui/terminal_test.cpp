@@ -15,9 +15,9 @@
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/service.h"
+#include "tests/secret/freed_memory_watch.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/run_command.h"
-#include "tests/ui/freed_memory_watch.h"
 #include "tests/ui/test_dialogs.h"
 
 namespace {
@@ -31,7 +31,7 @@ namespace {
     if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(10);
     if (!ui::SetBackend("terminal")) _exit(11);
     ui_test::TestDialog dlg;
-    ui_test::FreedMemoryWatch watch("1234");
+    secret_test::FreedMemoryWatch watch("1234");
     const INT_PTR result = dlg.DoModal();
     termios mode{};
     tcgetattr(slave, &mode);
