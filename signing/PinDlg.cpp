@@ -1,11 +1,11 @@
 #include "signing/PinDlg.h"
 
-#include "platform/ui/secure_wipe.h"
+#include "platform/secret/wipe.h"
 #include "signing/resources.h"
 
 CPinDlg::CPinDlg(CWnd* parent) : CDialog(*signing_resources::FindDialog(signing_resources::IDD_PIN), parent) {}
 
-CPinDlg::~CPinDlg() { ui::SecureWipe(m_pin); }
+CPinDlg::~CPinDlg() { secret::Wipe(m_pin); }
 
 void CPinDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/secret/wipe.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/secure_wipe.h"
 #include "signing/PinDlg.h"
 #include "signing/SigningCtrl.h"
 #include "signing/messages.h"
@@ -21,7 +21,7 @@ CK_RV PresentPin(signing::TokenContext& token, const std::string& pin) {
     CK_ULONG length = pin.size() < sizeof bytes ? pin.size() : sizeof bytes;
     std::memcpy(bytes, pin.data(), length);
     CK_RV rv = token.CallLookedUp<signing::Fn::C_Login>(token.sessionHandle, CKU_USER, bytes, length);
-    ui::SecureWipe(bytes, sizeof bytes);
+    secret::Wipe(bytes, sizeof bytes);
     return rv;
 }
 

@@ -1,7 +1,6 @@
 #include "components/keyfilesigner/secret_text.h"
 
-#include <openssl/crypto.h>
-
+#include "platform/secret/wipe.h"
 #include "platform/text/utf8.h"
 
 namespace keyfilesigner {
@@ -10,7 +9,7 @@ SecretText::SecretText(std::size_t capacity) : data_(new char[capacity + 1]), ca
     data_[0] = '\0';
 }
 
-SecretText::~SecretText() { OPENSSL_cleanse(data_.get(), capacity_ + 1); }
+SecretText::~SecretText() { secret::Wipe(data_.get(), capacity_ + 1); }
 
 bool SecretText::IsAscii() const {
     for (std::size_t i = 0; i < size_; ++i)

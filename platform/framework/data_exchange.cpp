@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/secret/wipe.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/secure_wipe.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ CDataExchange::CDataExchange(CDialog* dialog, BOOL saveAndValidate)
     : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog), dialog_(dialog) {}
 
 CDataExchange::~CDataExchange() {
-    for (auto& entry : saved_) ui::SecureWipe(entry.second);
+    for (auto& entry : saved_) secret::Wipe(entry.second);
 }
 
 ui::Dialog* CDataExchange::Running() const { return dialog_->dialog_; }
@@ -51,7 +51,7 @@ void CDataExchange::Remember(std::string* member) {
 
 void CDataExchange::Restore() {
     for (auto& [member, old] : saved_) {
-        ui::SecureWipe(*member);
+        secret::Wipe(*member);
         *member = old;
     }
 }
@@ -72,16 +72,16 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     if (!pDX->m_bSaveAndValidate) {
         std::string utf8 = ::text::AnsiToUtf8(value);
         dialog->SetText(id, utf8);
-        ui::SecureWipe(utf8);
+        secret::Wipe(utf8);
         return;
     }
     pDX->Remember(&value);
     std::string utf8 = dialog->GetText(id);
     std::string ansi = ::text::Utf8ToAnsi(utf8);
-    ui::SecureWipe(utf8);
-    ui::SecureWipe(value);
+    secret::Wipe(utf8);
+    secret::Wipe(value);
     value = ansi;  // a copy, so that the wipe below also covers a short text held in place
-    ui::SecureWipe(ansi);
+    secret::Wipe(ansi);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars) {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/framework/data_exchange.h"
+#include "platform/secret/wipe.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/secure_wipe.h"
 
 // ---- CWnd ----
 
@@ -18,7 +18,7 @@ void CWnd::SetWindowTextA(const char* text) {
     if (!dialog_) return;
     std::string utf8 = ::text::AnsiToUtf8(text ? text : "");
     dialog_->SetText(id_, utf8);
-    ui::SecureWipe(utf8);
+    secret::Wipe(utf8);
 }
 
 int CWnd::GetWindowTextA(char* buffer, int maxCount) const {
@@ -28,25 +28,25 @@ int CWnd::GetWindowTextA(char* buffer, int maxCount) const {
     const std::size_t n = std::min(text.size(), static_cast<std::size_t>(maxCount - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
-    ui::SecureWipe(text);
+    secret::Wipe(text);
     return static_cast<int>(n);
 }
 
 void CWnd::GetWindowTextA(std::string& text) const {
-    ui::SecureWipe(text);
+    secret::Wipe(text);
     if (!dialog_) return;
     std::string utf8 = dialog_->GetText(id_);
     std::string ansi = ::text::Utf8ToAnsi(utf8);
-    ui::SecureWipe(utf8);
+    secret::Wipe(utf8);
     text = ansi;  // a copy, so that the wipe below also covers a short text held in place
-    ui::SecureWipe(ansi);
+    secret::Wipe(ansi);
 }
 
 int CWnd::GetWindowTextLengthA() const {
     std::string text;
     GetWindowTextA(text);
     const int length = static_cast<int>(text.size());
-    ui::SecureWipe(text);
+    secret::Wipe(text);
     return length;
 }
 

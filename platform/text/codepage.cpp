@@ -1,7 +1,6 @@
 #include "platform/text/codepage.h"
 
 #include <iconv.h>
-#include <string.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/secret/wipe.h"
 #include "platform/text/iconv_converter.h"
 #include "platform/text/single_byte_page.h"
 #include "platform/text/utf8.h"
@@ -89,12 +89,6 @@ std::u16string FromUtf16Bytes(const std::string& bytes) {
 }
 
 std::string ReplacementU16() { return std::string("\xFD\xFF", 2); }
-
-// Overwrites all the storage a string owns and empties it.
-void Wipe(std::string& s) {
-    explicit_bzero(s.data(), s.capacity());
-    s.clear();
-}
 
 // Runs a conversion into storage reserved for the longest possible result, so the text is never
 // copied by growing; bound is the result's most bytes per input byte.
@@ -179,7 +173,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     // Each step gives at most two bytes for each byte it takes.
     std::string wide = ConvertSecret(toWide, utf8, 1, 2, ReplacementU16(), nullptr);
     std::string out = ConvertSecret(toAnsi, wide, 2, 2, "?", ToAnsiFallback(codePage));
-    Wipe(wide);
+    secret::Wipe(wide);
     return out;
 }
 
@@ -198,7 +192,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
     std::string wide = ConvertSecret(toWide, ansi, 1, 2, ReplacementU16(),
                                      FromAnsiFallback(codePage));
     std::string out = ConvertSecret(toUtf8, wide, 2, 2, std::string(kUtf8Replacement), nullptr);
-    Wipe(wide);
+    secret::Wipe(wide);
     return out;
 }
 
@@ -206,7 +200,7 @@ std::size_t AnsiLength(std::string_view ansi) {
     if (ansi.empty()) return 0;
     std::string utf8 = AnsiToUtf8(ansi);
     const std::size_t length = Utf8Length(utf8);
-    Wipe(utf8);
+    secret::Wipe(utf8);
     return length;
 }
 

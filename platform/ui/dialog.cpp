@@ -4,9 +4,9 @@
 #include <cctype>
 #include <limits>
 
+#include "platform/secret/wipe.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/secure_wipe.h"
 
 namespace ui {
 namespace {
@@ -64,7 +64,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, DialogHandler& handler) : tmpl_(tmpl)
 }
 
 Dialog::~Dialog() {
-    for (Control& c : controls_) SecureWipe(c.text);
+    for (Control& c : controls_) secret::Wipe(c.text);
 }
 
 Dialog::Control* Dialog::Find(int id) {
@@ -109,7 +109,7 @@ std::string_view Dialog::TextView(int id) const {
 void Dialog::SetText(int id, std::string_view text) {
     Control* c = Find(id);
     if (c == nullptr || c->text == text) return;
-    SecureWipe(c->text);
+    secret::Wipe(c->text);
     c->text.assign(text);
     if (c->tmpl->kind == ControlClass::Edit) handler_.OnChange(*this, id);
 }
@@ -201,7 +201,7 @@ bool Dialog::TypeChar(int id, std::string_view character) {
     // Characters count, not bytes; a text with fewer bytes than the limit needs no counting.
     if (c->text.size() >= c->limit && ::text::Utf8Length(c->text) >= c->limit) return false;
     // Grows without leaving copies of the text so far in freed storage (it may be a password).
-    SecureAppend(c->text, character);
+    secret::Append(c->text, character);
     handler_.OnChange(*this, id);
     return true;
 }
@@ -222,7 +222,7 @@ bool Dialog::Type(int id, std::string_view text) {
     if (c == nullptr || !IsEditable(id)) return false;
     SetFocus(id);
     if (!c->text.empty()) {
-        SecureWipe(c->text);
+        secret::Wipe(c->text);
         handler_.OnChange(*this, id);
     }
     for (std::size_t at = 0; at < text.size();) {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/secret/wipe.h"
 #include "platform/text/codepage.h"
-#include "platform/ui/secure_wipe.h"
 
 namespace ui {
 
@@ -59,7 +59,7 @@ void Form::SetText(std::string_view control, std::u16string_view value) {
     const int id = IdOf(control);
     std::string utf8 = text::ToUtf8(value);
     dialog_.SetText(id, utf8);
-    SecureWipe(utf8);
+    secret::Wipe(utf8);
 }
 
 BSTR Form::TextAsBstr(std::string_view control) const {

@@ -2,10 +2,10 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/secret/wipe.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/open_file.h"
-#include "platform/ui/secure_wipe.h"
 #include "platform/ui/service_internal.h"
 #include "platform/ui/transcript.h"
 
@@ -33,7 +33,7 @@ std::string DialogLine(const Dialog& d) {
         if (c.kind != ControlClass::Edit) continue;
         std::string shown = d.DisplayText(c.id);
         line += " " + (c.name.empty() ? std::to_string(c.id) : c.name) + "=" + transcript::Quote(shown);
-        SecureWipe(shown);
+        secret::Wipe(shown);
     }
     return line + " answer=" + ResultWord(d.Result());
 }
@@ -50,7 +50,7 @@ void RunShowing(Backend& backend, Dialog& dialog) {
     }
     std::string line = DialogLine(dialog);
     transcript::Append(line);
-    SecureWipe(line);
+    secret::Wipe(line);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ui/secure_wipe.h"
+#include "platform/secret/wipe.h"
 
 namespace ui {
 namespace {
@@ -47,8 +47,8 @@ bool IsPlainVerb(const std::string& verb) {
 }  // namespace
 
 ScriptAction::~ScriptAction() {
-    SecureWipe(argument);
-    SecureWipe(source);
+    secret::Wipe(argument);
+    secret::Wipe(source);
 }
 
 ScriptAction ParseScriptLine(const std::string& line, int number) {
@@ -78,7 +78,7 @@ ScriptAction ParseScriptLine(const std::string& line, int number) {
         action.source = line;
     } else {
         // Not an action (a misspelt "type", a stray PIN): none of it is kept or repeated.
-        SecureWipe(action.verb);
+        secret::Wipe(action.verb);
         action.source = "unknown action";
     }
     return action;
@@ -97,13 +97,13 @@ std::optional<Script> Script::Load(const std::string& path, std::string* error) 
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) readError = errno;
             if (n <= 0) break;
-            SecureAppend(content, std::string_view(chunk, static_cast<std::size_t>(n)));
+            secret::Append(content, std::string_view(chunk, static_cast<std::size_t>(n)));
         }
-        SecureWipe(chunk, sizeof chunk);
+        secret::Wipe(chunk, sizeof chunk);
         ::close(fd);
     }
     if (readError != 0) {
-        SecureWipe(content);
+        secret::Wipe(content);
         if (error) *error = "cannot read script " + path + ": " + std::strerror(readError);
         return std::nullopt;
     }
@@ -122,12 +122,12 @@ Script Script::FromText(std::string& content) {
         script.lines_.emplace_back(content, start, length);
         start = end + 1;
     }
-    SecureWipe(content);
+    secret::Wipe(content);
     return script;
 }
 
 Script::~Script() {
-    for (auto& line : lines_) SecureWipe(line);
+    for (auto& line : lines_) secret::Wipe(line);
 }
 
 void Script::Advance() {
@@ -137,7 +137,7 @@ void Script::Advance() {
         const int number = static_cast<int>(next_);
         if (IsSkipped(line)) continue;
         peeked_ = ParseScriptLine(line, number);
-        SecureWipe(line);
+        secret::Wipe(line);
         return;
     }
 }

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/secret/wipe.h"
 #include "platform/ui/gui_module.h"
 #include "platform/ui/none_backend.h"
 #include "platform/ui/script_backend.h"
-#include "platform/ui/secure_wipe.h"
 #include "platform/ui/service_internal.h"
 #include "platform/ui/terminal_backend.h"
 #include "platform/ui/transcript.h"
@@ -125,7 +125,7 @@ bool SetScriptText(const std::string& label, std::string& content, bool thenEnvi
             std::string error;
             then = MakeBackend(SpecFromEnvironment(), &error);
             if (!then) {
-                SecureWipe(content);
+                secret::Wipe(content);
                 return false;
             }
         }
@@ -138,7 +138,7 @@ bool SetScriptText(const std::string& label, std::string& content, bool thenEnvi
         s.backend = std::move(backend);
         return true;
     } catch (...) {
-        SecureWipe(content);
+        secret::Wipe(content);
         return false;
     }
 }

@@ -1,8 +1,8 @@
 #include "platform/ui/terminal_backend.h"
 
+#include "platform/secret/wipe.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/secure_wipe.h"
 #include "platform/ui/tty.h"
 
 namespace ui {
@@ -64,7 +64,7 @@ void Leave(Dialog& dialog, KeyKind kind) {
 void Prompt(Tty& tty, const Dialog& dialog, int id) {
     std::string shown = dialog.DisplayText(id);
     tty.WriteLines(dialog.LabelFor(id) + ": " + shown);
-    SecureWipe(shown);
+    secret::Wipe(shown);
 }
 
 }  // namespace

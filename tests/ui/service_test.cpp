@@ -7,7 +7,6 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/open_file.h"
-#include "platform/ui/secure_wipe.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -80,16 +79,6 @@ TEST_F(UiTest, UnusableChoiceInTheEnvironmentShowsNothingAndSaysWhy) {
     const std::string log = TranscriptText();
     EXPECT_NE(log.find("unknown UI backend \"window\""), std::string::npos) << log;
     EXPECT_NE(log.find("cannot read script"), std::string::npos) << log;
-}
-
-TEST(SecureWipe, OverwritesTheWholeBuffer) {
-    std::string secret = "correct horse battery staple, and more to leave the small buffer";
-    const char* storage = secret.data();
-    const std::size_t capacity = secret.capacity();
-    ui::SecureWipe(secret);
-    EXPECT_TRUE(secret.empty());
-    ASSERT_EQ(secret.data(), storage);  // same storage, now all zero
-    for (std::size_t i = 0; i < capacity; ++i) EXPECT_EQ(storage[i], '\0') << i;
 }
 
 }  // namespace

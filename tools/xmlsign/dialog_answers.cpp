@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/ui/secure_wipe.h"
+#include "platform/secret/wipe.h"
 #include "platform/ui/service.h"
 #include "tools/xmlsign/secret_input.h"
 
@@ -25,10 +25,10 @@ std::string ReadSecret(const SecretSource& source, Secret* secret) {
 }
 
 // "type CONTROL SECRET" and the click that follows, appended without a copy of the secret.
-void AppendTyped(std::string& script, const char* control, const Secret& secret, const char* ok) {
-    ui::SecureAppend(script, std::string("type ") + control + " ");
-    ui::SecureAppend(script, secret.text());
-    ui::SecureAppend(script, std::string("\nclick ") + ok + "\n");
+void AppendTyped(std::string& script, const char* control, const Secret& typed, const char* ok) {
+    secret::Append(script, std::string("type ") + control + " ");
+    secret::Append(script, typed.text());
+    secret::Append(script, std::string("\nclick ") + ok + "\n");
 }
 
 std::string Label(const SecretSource& source) { return source.option + " " + source.value; }
@@ -57,7 +57,7 @@ std::string PrepareAnswers(const SignOptions& o) {
     if (o.smartCard()) {
         AppendTyped(script, kPinEdit, secret, kPinOk);
     } else {
-        ui::SecureAppend(script, std::string("click ") + kBrowse + "\nfile " + o.keyFile + "\n");
+        secret::Append(script, std::string("click ") + kBrowse + "\nfile " + o.keyFile + "\n");
         AppendTyped(script, kPasswordBox, secret, kUnlockOk);
     }
     return ui::SetScriptText(Label(source), script, false) ? "" : "the UI cannot be set up to answer from " + Label(source);

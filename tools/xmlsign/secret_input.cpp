@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/files/unique_fd.h"
-#include "platform/ui/secure_wipe.h"
+#include "platform/secret/wipe.h"
 
 namespace xmlsign {
 
@@ -26,10 +26,10 @@ std::string Octal(mode_t mode) {
 
 }  // namespace
 
-Secret::~Secret() { ui::SecureWipe(text_); }
+Secret::~Secret() { secret::Wipe(text_); }
 
 bool Secret::ReadLine(int fd, const std::string& source, std::string* error) {
-    ui::SecureWipe(text_);
+    secret::Wipe(text_);
     text_.reserve(kMaxSecret + 1);  // never grows, so never leaves a copy in freed storage
     char c = 0;
     for (;;) {
@@ -38,12 +38,12 @@ bool Secret::ReadLine(int fd, const std::string& source, std::string* error) {
         if (n < 0) return *error = "cannot read the secret from " + source + ": " + std::strerror(errno), false;
         if (n == 0 || c == '\n') break;
         if (text_.size() == kMaxSecret) {
-            ui::SecureWipe(text_);
+            secret::Wipe(text_);
             return *error = source + " holds a line longer than " + std::to_string(kMaxSecret) + " bytes", false;
         }
         text_.push_back(c);
     }
-    ui::SecureWipe(&c, sizeof c);
+    secret::Wipe(&c, sizeof c);
     if (!text_.empty() && text_.back() == '\r') text_.pop_back();
     return true;
 }

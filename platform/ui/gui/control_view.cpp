@@ -4,10 +4,10 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
 
+#include "platform/secret/wipe.h"
 #include "platform/ui/gui/colors.h"
 #include "platform/ui/gui/dialog_window.h"
 #include "platform/ui/gui/stock_icons.h"
-#include "platform/ui/secure_wipe.h"
 
 namespace ui::gui {
 namespace {
@@ -137,7 +137,7 @@ void ControlView::DrawEdit() {
         fl_yxline(caret, baseline - fl_height() + fl_descent() + 1, baseline + fl_descent() - 1);
     }
     fl_pop_clip();
-    SecureWipe(shown);
+    secret::Wipe(shown);
 }
 
 void ControlView::DrawButton() {

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/secret/wipe.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/gui/colors.h"
 #include "platform/ui/gui/control_view.h"
 #include "platform/ui/gui/window_hints.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/secure_wipe.h"
 
 namespace ui::gui {
 
@@ -119,7 +119,7 @@ bool DialogWindow::HandleKey(int key, const char* text) {
         return true;
     }
     if (!d.IsEditable(focus) || text == nullptr || text[0] == '\0' || Fl::event_ctrl() || Fl::event_alt()) return false;
-    const bool secret = focused->Has(kPassword);
+    const bool masked = focused->Has(kPassword);
     Act([&] {
         // The toolkit gives the key's text in UTF-8, as the dialog keeps it: whole characters.
         const std::string_view typed(text);
@@ -135,7 +135,7 @@ bool DialogWindow::HandleKey(int key, const char* text) {
         }
     });
     // The toolkit's copy of a key typed into a password field goes as soon as the key is taken.
-    if (secret && Fl::e_text != nullptr && Fl::e_length > 0) SecureWipe(Fl::e_text, static_cast<std::size_t>(Fl::e_length));
+    if (masked && Fl::e_text != nullptr && Fl::e_length > 0) secret::Wipe(Fl::e_text, static_cast<std::size_t>(Fl::e_length));
     return true;
 }
 
