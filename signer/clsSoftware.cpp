@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "components/keyfilesigner/keyfilesigner_interface.h"
+#include "platform/com_services/secret_bstr.h"
 #include "platform/crypt/signature_check.h"
 #include "platform/files/folder_lock.h"
 #include "platform/runtime/error.h"
@@ -30,25 +31,6 @@ namespace {
 constexpr std::u16string_view kBaseName = u"temppkcs12";
 constexpr std::u16string_view kCertificateExtension = u".cer";
 constexpr std::u16string_view kSignatureExtension = u".sig";
-
-// Owns the password handed to the key-file signer: wiped before it is freed.
-class SecretBstr {
-public:
-    explicit SecretBstr(BSTR text) : text_(text) {
-        if (text_ == nullptr) runtime::Raise(runtime::kErrOutOfMemory);
-    }
-    ~SecretBstr() {
-        volatile char16_t* p = text_;
-        for (UINT i = 0, n = SysStringLen(text_); i < n; ++i) p[i] = 0;
-        SysFreeString(text_);
-    }
-    SecretBstr(const SecretBstr&) = delete;
-    SecretBstr& operator=(const SecretBstr&) = delete;
-    BSTR get() const { return text_; }
-
-private:
-    BSTR text_;
-};
 
 void Show(dlgUnlocking& dialog) {
     if (!dialog.Show())
@@ -98,7 +80,8 @@ Outcome SignWithKeyFile(std::u16string& dataToBeSign, VARIANT& signValue, VARIAN
         files::FolderLock lock = LockSignatureFiles();
         short result;
         {
-            SecretBstr password(dialog.TextAsBstr(dlgUnlocking::txtPassword));
+            const com::SecretBStr password = dialog.TextAsBstr(dlgUnlocking::txtPassword);
+            if (password.get() == nullptr) runtime::Raise(runtime::kErrOutOfMemory);
             result = keyFileSigner->Sign(dataToBeSign, dialog.Text(dlgUnlocking::txtFilePath), password.get(),
                                          baseName);
         }

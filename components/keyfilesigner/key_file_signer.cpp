@@ -10,6 +10,7 @@
 #include "components/keyfilesigner/output_files.h"
 #include "components/keyfilesigner/rsa_sha1.h"
 #include "platform/com/dispatch_error.h"
+#include "platform/com_services/secret_bstr.h"
 #include "platform/files/current_dir.h"
 #include "platform/text/codepage.h"
 
@@ -23,29 +24,24 @@ const IID kDispatchInterface = MakeGuid(kIid);
 class TextArgument {
 public:
     explicit TextArgument(const VARIANT* arg) {
-        VariantInit(&converted_);
         if (arg->vt == VT_BSTR) {
             text_ = text::View(arg->bstrVal);
         } else if (arg->vt == (VT_BSTR | VT_BYREF) && arg->pbstrVal != nullptr) {
             text_ = text::View(*arg->pbstrVal);
         } else {
-            HRESULT hr = VariantChangeType(&converted_, arg, 0, VT_BSTR);
+            VARIANT converted;
+            VariantInit(&converted);
+            HRESULT hr = VariantChangeType(&converted, arg, 0, VT_BSTR);
             if (FAILED(hr)) throw com::DispatchError(DISP_E_TYPEMISMATCH, "an argument is not text", kProgId);
-            text_ = text::View(converted_.bstrVal);
+            converted_ = com::SecretBStr::Adopt(converted.bstrVal);
+            text_ = converted_.view();
         }
     }
-    ~TextArgument() {
-        if (converted_.vt == VT_BSTR && converted_.bstrVal != nullptr)
-            OPENSSL_cleanse(converted_.bstrVal, SysStringByteLen(converted_.bstrVal));
-        VariantClear(&converted_);
-    }
-    TextArgument(const TextArgument&) = delete;
-    TextArgument& operator=(const TextArgument&) = delete;
 
     std::u16string_view view() const { return text_; }
 
 private:
-    VARIANT converted_;
+    com::SecretBStr converted_;
     std::u16string_view text_;
 };
 

@@ -62,12 +62,12 @@ void Form::SetText(std::string_view control, std::u16string_view value) {
     secret::Wipe(utf8);
 }
 
-BSTR Form::TextAsBstr(std::string_view control) const {
+com::SecretBStr Form::TextAsBstr(std::string_view control) const {
     // GetText would copy; the dialog's own text is read in place.
     const std::string_view utf8 = dialog_.TextView(IdOf(control));
     const std::size_t units = text::DecodeUtf8(utf8, nullptr);
-    BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(units));
-    if (out != nullptr) text::DecodeUtf8(utf8, out);
+    com::SecretBStr out = com::SecretBStr::Adopt(SysAllocStringLen(nullptr, static_cast<UINT>(units)));
+    if (out.get() != nullptr) text::DecodeUtf8(utf8, out.get());
     return out;
 }
 

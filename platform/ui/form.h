@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/com_services/secret_bstr.h"
 #include "platform/ui/dialog.h"
 
 namespace ui {
@@ -39,9 +40,9 @@ public:
     bool HasText(std::string_view control) const;
     // An edit reports the change when the text differs. The old text is wiped.
     void SetText(std::string_view control, std::u16string_view text);
-    // The text as a new BSTR, written straight from the form's own copy so that no other copy
-    // exists; the caller wipes and frees it. nullptr when there is no memory.
-    BSTR TextAsBstr(std::string_view control) const;
+    // The text as a BSTR that is wiped before it is freed, written straight from the form's own
+    // copy so that no other copy exists (a password). Holds nullptr when there is no memory.
+    com::SecretBStr TextAsBstr(std::string_view control) const;
     bool Enabled(std::string_view control) const;
     void SetEnabled(std::string_view control, bool enabled);
     bool SetFocus(std::string_view control);
