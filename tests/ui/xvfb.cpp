@@ -116,7 +116,7 @@ Xvfb::Xvfb() {
         const std::string fd = std::to_string(fds[1]);
         const std::string dpi = std::to_string(kDpi);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-dpi", dpi.c_str(),
-                 "-nolisten", "tcp", static_cast<char*>(nullptr));
+                 "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -130,6 +130,19 @@ Xvfb::Xvfb() {
     }
     display_ = ":" + number;
     env_ = std::make_unique<ScopedEnv>("DISPLAY", display_);
+    // The server names its display once it listens; a client is let in a moment later on a busy
+    // machine, and the window backend tries to connect only once.
+    for (int i = 0; i < 200; ++i) {
+        if (Display* display = XOpenDisplay(display_.c_str())) {
+            XCloseDisplay(display);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    env_.reset();
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("Xvfb on " + display_ + " lets no client in");
 }
 
 Xvfb::~Xvfb() {
