@@ -7,7 +7,6 @@
 
 #include "platform/runtime/dll_error.h"
 #include "platform/runtime/error.h"
-#include "platform/text/codepage.h"
 #include "signer/clsCryptoAPI.h"
 #include "common/digest_rule.h"
 #include "signer/globals.h"

@@ -15,6 +15,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/kill.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/messagebox.h"
 #include "signer/dlgUnlocking.h"
 #include "signer/globals.h"

@@ -7,7 +7,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/messagebox.h"
 #include "signer/dlgUnlocking_layout.h"
 #include "signer/keyfile_texts.h"

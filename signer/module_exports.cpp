@@ -3,7 +3,7 @@
 #include "platform/com_services/class_module.h"
 #include "platform/com_services/typelib.h"
 #include "platform/loader/loader.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/identities.h"
 #include "signer/xmlsigning_object.h"
 

@@ -9,6 +9,7 @@
 #include "platform/loader/loader.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/document_text.h"
 #include "signer/identities.h"
 

@@ -17,7 +17,7 @@
 #include "platform/files/current_dir.h"
 #include "platform/files/folder_lock.h"
 #include "platform/files/unique_fd.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/messagebox.h"
 #include "signing/messages.h"
 #include "signing/module_title.h"

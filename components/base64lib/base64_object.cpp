@@ -6,6 +6,7 @@
 #include "components/base64lib/base64_files.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace base64lib {
 namespace {

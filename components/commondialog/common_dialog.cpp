@@ -6,6 +6,7 @@
 #include "components/commondialog/commondialog_interface.h"
 #include "platform/com_services/dispatch_map.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/open_file.h"
 
 namespace commondialog {

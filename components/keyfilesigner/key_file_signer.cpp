@@ -13,6 +13,7 @@
 #include "platform/com_services/secret_bstr.h"
 #include "platform/files/current_dir.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace keyfilesigner {
 namespace {

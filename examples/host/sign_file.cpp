@@ -21,6 +21,7 @@
 #include "platform/com/types.h"
 #include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/com_services/com_ptr.h"
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace com {
 

@@ -10,6 +10,7 @@
 
 #include "platform/com/interfaces.h"
 #include "platform/com/types.h"
+#include "platform/text/utf8.h"
 
 namespace com {
 

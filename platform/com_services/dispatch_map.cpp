@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace com::dispatch_detail {
 

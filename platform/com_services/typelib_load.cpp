@@ -2,7 +2,7 @@
 #include <atomic>
 
 #include "platform/com_services/typelib.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

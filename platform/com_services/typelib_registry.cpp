@@ -11,7 +11,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/typelib.h"
 #include "platform/registry/helpers.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/com/boundary.h"
+#include "platform/com/last_error.h"
 #include "platform/crypt/errors.h"
 #include "platform/crypt/provider.h"
 

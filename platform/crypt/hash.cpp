@@ -4,7 +4,6 @@
 
 #include "platform/crypt/handles.h"
 #include "platform/registry/registry.h"
-#include "platform/text/codepage.h"
 
 namespace cryptapi {
 

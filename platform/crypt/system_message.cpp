@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/com/last_error.h"
 #include "platform/crypt/errors.h"
 #include "platform/registry/registry.h"
 #include "platform/text/codepage.h"

@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "platform/com_services/com_ptr.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

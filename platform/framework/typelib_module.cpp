@@ -9,7 +9,7 @@
 #include "platform/com_services/typelib.h"
 #include "platform/framework/ole_module.h"
 #include "platform/registry/helpers.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace framework {
 namespace {

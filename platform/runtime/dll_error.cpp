@@ -1,4 +1,5 @@
 #include "platform/runtime/dll_error.h"
+#include "platform/com/last_error.h"
 
 namespace runtime {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/runtime/error.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace runtime {
 

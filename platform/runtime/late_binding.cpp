@@ -9,6 +9,7 @@
 #include "platform/com_services/creation.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace runtime {
 

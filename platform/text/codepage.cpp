@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/com/last_error.h"
 #include "platform/secret/wipe.h"
 #include "platform/text/iconv_converter.h"
 #include "platform/text/single_byte_page.h"

@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/last_error.h"
 #include "platform/com/types.h"
-#include "platform/text/utf8.h"  // most users of the code page convert UTF-8 too
 
 inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/secret/wipe.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/messagebox.h"
 
 namespace ui {

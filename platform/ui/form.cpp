@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/secret/wipe.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/terminal_backend.h"
 
 #include "platform/secret/wipe.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/tty.h"
 

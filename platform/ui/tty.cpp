@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace ui {
 namespace {

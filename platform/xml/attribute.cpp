@@ -4,7 +4,6 @@
 
 #include "platform/com/boundary.h"
 #include "platform/com_services/com_ptr.h"
-#include "platform/text/codepage.h"
 #include "platform/xml/dom_objects.h"
 #include "platform/xml/utf.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/com/boundary.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/dom_objects.h"
 #include "platform/xml/one_pass.h"
 #include "platform/xml/safe_parse.h"

@@ -12,6 +12,7 @@
 #include "platform/loader/loader.h"
 #include "platform/registry/registry.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/safe_parse.h"
 #include "platform/xml/serialize.h"
 #include "tests/bench/cheque_text.h"

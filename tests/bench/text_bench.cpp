@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/utf.h"
 #include "tests/bench/cheque_text.h"
 #include "tests/bench/throughput.h"

@@ -5,6 +5,7 @@
 #include "platform/com/types.h"
 #include "platform/com/variant_util.h"
 #include "platform/com_services/com_ptr.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

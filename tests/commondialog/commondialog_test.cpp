@@ -12,6 +12,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/service.h"
 #include "tests/support/com_registration.h"
 #include "tests/support/pty_screen.h"

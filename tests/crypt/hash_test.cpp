@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/com/last_error.h"
 #include "platform/crypt/provider.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_dir.h"

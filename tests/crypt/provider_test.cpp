@@ -1,3 +1,4 @@
+#include "platform/com/last_error.h"
 #include "platform/crypt/provider.h"
 
 #include <gtest/gtest.h>

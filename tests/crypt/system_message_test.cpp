@@ -1,3 +1,4 @@
+#include "platform/com/last_error.h"
 #include "platform/crypt/system_message.h"
 
 #include <gtest/gtest.h>

@@ -18,6 +18,7 @@
 #include "platform/com/object.h"
 #include "platform/com_services/dispatch_object.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

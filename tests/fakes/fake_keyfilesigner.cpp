@@ -17,6 +17,7 @@
 #include "platform/com/object.h"
 #include "platform/com_services/dispatch_object.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/fakes/fake_keyfilesigner_api.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))

@@ -8,6 +8,7 @@
 #include "platform/com/object.h"
 #include "platform/com_services/dispatch_object.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signing/identities.h"
 #include "tests/fakes/fake_signing_api.h"
 

@@ -5,7 +5,7 @@
 #include "platform/com_services/dispatch_object.h"
 #include "platform/com_services/typelib.h"
 #include "platform/registry/helpers.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {

@@ -9,6 +9,7 @@
 
 #include "common/digest_rule.h"
 #include "platform/com_services/com_ptr.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/dom_class.h"
 #include "platform/xml/dom_interfaces.h"
 #include "platform/xml/node_reading.h"

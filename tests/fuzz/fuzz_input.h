@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace fuzzing {
 

@@ -15,6 +15,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/keyfilesigner/hostile_key_files.h"
 #include "tests/keyfilesigner/key_files.h"
 #include "tests/secret/freed_memory_watch.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/com_services/dispatch_object.h"
 #include "platform/com_services/creation.h"
 #include "platform/runtime/error.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/support/com_registration.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"

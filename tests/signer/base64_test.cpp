@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/com/last_error.h"
 #include "platform/runtime/dll_error.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/clsCryptoAPI.h"
 #include "signer/globals.h"
 #include "signer/modGeneral.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/com_services/creation.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/component_folder.h"
 #include "signer/globals.h"
 #include "tests/signer/xmlsigning_access.h"

@@ -5,6 +5,7 @@
 #include "platform/crypt/errors.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/clsCryptoAPI.h"
 #include "signer/globals.h"
 #include "signer/modGeneral.h"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/com/last_error.h"
 #include "platform/crypt/provider.h"
 #include "platform/runtime/dll_error.h"
 #include "signer/clsCryptoAPI.h"

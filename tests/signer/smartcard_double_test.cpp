@@ -11,7 +11,7 @@
 #include "platform/com/hresult_text.h"
 #include "platform/loader/loader.h"
 #include "platform/runtime/error.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/globals.h"
 #include "signing/identities.h"
 #include "tests/signer/fake_control.h"

@@ -14,7 +14,7 @@
 #include "platform/loader/loader.h"
 #include "platform/registry/registry.h"
 #include "platform/runtime/error.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/service.h"
 #include "signer/globals.h"
 #include "signer/keyfile_texts.h"

@@ -6,6 +6,7 @@
 
 #include "platform/com_services/creation.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/dlgUnlocking.h"
 #include "tests/support/com_registration.h"
 #include "tests/support/run_command.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/service.h"
 #include "signer/globals.h"
 #include "tests/keyfilesigner/key_files.h"

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/com_services/creation.h"
-#include "platform/text/codepage.h"
 #include "platform/ui/service.h"
 #include "signer/dlgUnlocking.h"
 #include "tests/support/com_registration.h"

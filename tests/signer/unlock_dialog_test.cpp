@@ -6,7 +6,6 @@
 #include <array>
 #include <ostream>
 
-#include "platform/text/codepage.h"
 #include "platform/ui/service.h"
 #include "signer/dlgUnlocking.h"
 #include "signer/dlgUnlocking_layout.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/signer/rsa_sha1_check.h"
 #include "tests/signer/xmlsign_fixture.h"
 #include "tests/support/com_registration.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/globals.h"
 #include "tests/signer/rsa_sha1_check.h"
 #include "tests/signer/smartcard_fixture.h"

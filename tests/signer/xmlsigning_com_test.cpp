@@ -11,6 +11,7 @@
 #include "platform/com_services/typelib.h"
 #include "platform/runtime/error.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/globals.h"
 #include "signer/identities.h"
 #include "signer/modGeneral.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/com_services/creation.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/text_join.h"
 #include "tests/support/com_registration.h"
 

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/runtime/rnd.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/dom_interfaces.h"
 #include "common/digest_rule.h"
 #include "signer/globals.h"

@@ -1,7 +1,7 @@
 // The control's dispatch interface as a late-bound host sees it: names, DISPIDs and result types.
 #include <gtest/gtest.h>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/signing/signing_client.h"
 #include "tests/support/run_command.h"
 

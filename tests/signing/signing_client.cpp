@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace testing_support {
 

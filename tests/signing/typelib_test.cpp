@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com_services/typelib.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/signing/shell_fixture.h"
 
 namespace testing_support {

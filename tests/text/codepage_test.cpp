@@ -7,6 +7,7 @@
 
 #include "platform/com/last_error.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

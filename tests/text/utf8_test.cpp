@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
 
 namespace {

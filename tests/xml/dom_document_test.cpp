@@ -1,6 +1,7 @@
 // Loading, serializing and putting an attribute on the root element.
 #include <gtest/gtest.h>
 
+#include "platform/text/utf8.h"
 #include "tests/xml/dom_fixture.h"
 
 namespace {

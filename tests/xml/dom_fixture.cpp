@@ -1,7 +1,7 @@
 #include "tests/xml/dom_fixture.h"
 
 #include "platform/com_services/creation.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/support/com_registration.h"
 
 void DomTest::SetUp() {

@@ -8,6 +8,7 @@
 
 #include "platform/com_services/com_ptr.h"
 
+#include "platform/text/utf8.h"
 #include "tests/support/run_command.h"
 #include "tests/xml/dom_fixture.h"
 

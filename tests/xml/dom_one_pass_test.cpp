@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/one_pass.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/one_pass_check.h"

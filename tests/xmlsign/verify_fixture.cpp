@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tests/support/com_registration.h"
 
 namespace verify_fixture {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "platform/text/codepage.h"
 
+#include "platform/text/utf8.h"
 #include "tools/comcall/json_text.h"
 #include "tools/comcall/text_files.h"
 

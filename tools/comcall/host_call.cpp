@@ -5,6 +5,7 @@
 #include "platform/com/variant_owner.h"
 #include "platform/com_services/com_ptr.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "tools/comcall/text_files.h"
 #include "tools/comcall/value_text.h"
 

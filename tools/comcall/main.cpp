@@ -27,7 +27,7 @@
 #include "platform/com_services/com_ptr.h"
 #include "platform/com_services/creation.h"
 #include "platform/loader/loader.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/service.h"
 #include "tools/comcall/call_syntax.h"
 #include "tools/comcall/host_call.h"

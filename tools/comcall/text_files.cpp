@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/files/whole_file.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace comcall {
 

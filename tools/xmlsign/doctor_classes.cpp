@@ -10,7 +10,7 @@
 #include "platform/com_services/creation.h"
 #include "platform/loader/loader.h"
 #include "platform/registry/helpers.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/dom_interfaces.h"
 #include "signer/identities.h"
 #include "signing/identities.h"

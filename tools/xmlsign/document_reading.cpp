@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/node_reading.h"
 
 namespace xmlsign {

@@ -12,6 +12,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/late_binding.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dialog.h"
 #include "signer/identities.h"
 #include "tools/xmlsign/dialog_answers.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/element_tree.h"
 #include "common/xml_signature_ns.h"
 #include "tools/xmlsign/xml_chars.h"

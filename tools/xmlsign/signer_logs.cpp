@@ -5,7 +5,7 @@
 #include "platform/com_services/creation.h"
 #include "platform/files/user_folders.h"
 #include "platform/registry/helpers.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "signer/identities.h"
 
 namespace xmlsign {

@@ -5,6 +5,7 @@
 #include "platform/text/codepage.h"
 #include "common/digest_rule.h"
 #include "common/xml_signature_ns.h"
+#include "platform/text/utf8.h"
 #include "tools/xmlsign/certificate.h"
 #include "tools/xmlsign/document_reading.h"
 #include "tools/xmlsign/wrapper.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/secret/wipe.h"
-#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/gui/colors.h"
 #include "platform/ui/gui/control_view.h"
 #include "platform/ui/gui/window_hints.h"
