@@ -75,7 +75,8 @@ void ClickAt(const std::string& window, int x, int y, int clicks = 1);
 Screenshot TakeScreenshot(const std::string& window, const std::string& name);
 
 // Runs the action on a thread of its own while the test's thread shows a window; Join() waits
-// for it and fails the test with what it reported.
+// for it and fails the test with what it reported. A driver that fails says so at once, and ends
+// the test program if the window it leaves open is still keeping the test's thread 30 s later.
 class Driver {
 public:
     explicit Driver(std::function<void()> action);
