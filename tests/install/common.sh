@@ -33,10 +33,11 @@ expect_platform_from() {
     [ "$(dirname "$(realpath "$found")")" = "$(realpath "$2")" ] || fail "$1 loads the platform from '$found'"
 }
 
-# A fresh user who is not root (added here as $fresh_user, removed on exit), with nothing set up but the VAR=value
-# words given: signs the cheque with the key file through BIN/xmlsign, traced, the unlock dialog
-# answered by a UI script, and the result verifies against the key file's certificate. The user's
-# key store and trace land in the user's own folders; the machine scope is left as it was.
+# A fresh user who is not root (added here as $fresh_user, removed on exit), with nothing set up
+# but the VAR=value words given: signs the cheque with the key file through BIN/xmlsign, traced, the
+# unlock dialog answered by a UI script, and the result verifies against the key file's
+# certificate. The user's key store and trace land in the user's own folders; the machine scope is
+# left as it was, and doctor shows nothing that fails.
 sign_as_fresh_user() {
     local bin=$1
     shift
